@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+#include <iosfwd>
+
+namespace qm::cli {
+
+// Each command gets the arguments after its own name and returns the exit
+// code. Output is UTF-8.
+struct Streams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+int runExtract(const QStringList& args, Streams io);   // extract FILE... | extract --text
+int runName(const QStringList& args, Streams io);      // name --date D --amount A --vendor V [--memo M]
+int runFile(const QStringList& args, Streams io);      // file PDF --date ... [--save-dir DIR]
+int runHistory(const QStringList& args, Streams io);   // history
+int runFavorites(const QStringList& args, Streams io); // favorites list|add|remove|rename|export|import
+
+} // namespace qm::cli

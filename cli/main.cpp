@@ -1,0 +1,69 @@
+#include "cli/commands.h"
+#include "qm_version.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr char usage[] = R"(quillmarsh-cli — reads receipts and files them like the quillmarsh app
+
+Usage:
+  quillmarsh-cli extract FILE...
+      One JSON object per line per file: file, status (ok|not_pdf|no_text|error),
+      message, dates, amounts, vendor. Exit 0 when every file is ok or no_text.
+  quillmarsh-cli extract --text
+      Reads JSON strings (one per line) from standard input and prints the
+      normalised text with its dates, amounts and vendor.
+  quillmarsh-cli name --date D --amount A --vendor V [--memo M]
+      Prints the suggested file name (an empty line when none can be formed).
+  quillmarsh-cli file PDF --date D --amount A --vendor V [--memo M] [--save-dir DIR]
+      Files the PDF into DIR/YYYY/MM like the confirm button; prints the final path.
+  quillmarsh-cli history
+      Prints the stored vendor usage history JSON.
+  quillmarsh-cli favorites list|add NAME|remove NAME|rename OLD NEW|export FILE|import FILE --merge|--replace
+      Manages the favorite vendors in the app's settings store.
+  quillmarsh-cli --help | --version
+)";
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("quillmarsh"));
+    QCoreApplication::setApplicationName(QStringLiteral("quillmarsh"));
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.isEmpty()) {
+        std::cerr << usage;
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::cout << usage;
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        std::cout << QM_PRODUCT_VERSION << '\n';
+        return 0;
+    }
+
+    using Runner = int (*)(const QStringList&, qm::cli::Streams);
+    const std::map<QString, Runner> commands = {
+        {QStringLiteral("extract"), qm::cli::runExtract},
+        {QStringLiteral("name"), qm::cli::runName},
+        {QStringLiteral("file"), qm::cli::runFile},
+        {QStringLiteral("history"), qm::cli::runHistory},
+        {QStringLiteral("favorites"), qm::cli::runFavorites},
+    };
+    const auto found = commands.find(command);
+    if (found == commands.end()) {
+        std::cerr << "quillmarsh-cli: unknown command '" << command.toStdString()
+                  << "' (see --help)\n";
+        return 2;
+    }
+    return found->second(args, qm::cli::Streams{std::cin, std::cout, std::cerr});
+}

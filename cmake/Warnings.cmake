@@ -1,0 +1,6 @@
+add_library(qm_warnings INTERFACE)
+if(MSVC)
+    target_compile_options(qm_warnings INTERFACE /W4)
+else()
+    target_compile_options(qm_warnings INTERFACE -Wall -Wextra)
+endif()
