@@ -8,7 +8,8 @@ class KnownFolders;
 class SettingsStore;
 class UrlLauncher;
 class ProgramRunner;
-class ModalQuestions;
+class SaveFolderPrompts;
+class FavoritesPrompts;
 class Clock;
 class FolderBookmarks;
 class Notices;
@@ -24,7 +25,8 @@ struct AppServices {
     UrlLauncher* urlLauncher = nullptr;
     // Further seams.
     ProgramRunner* programRunner = nullptr;
-    ModalQuestions* questions = nullptr;
+    SaveFolderPrompts* saveFolderPrompts = nullptr;
+    FavoritesPrompts* favoritesPrompts = nullptr;
     Clock* clock = nullptr;
     FolderBookmarks* bookmarks = nullptr; // none on Windows/Linux
     Notices* notices = nullptr;           // set by the root window
