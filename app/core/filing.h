@@ -20,12 +20,16 @@ QString _getUniqueFilePath(const QString& path);
 struct MoveOptions {
     // Pause between attempts to delete the source after a copy.
     std::chrono::milliseconds deleteRetryPause{200};
+    // The unsuffixed name whose _2 ... _100 variants may be used when the
+    // target name gets taken between the free-name test and the move. Empty:
+    // the target itself.
+    QString freeNameBase;
 };
 
 struct MoveOutcome {
-    QString targetPath;   // where the file ended up (may differ from the
-                          // requested target if that name got taken meanwhile)
-    bool copied = false;  // the rename was refused and the copy fallback ran
+    QString targetPath;      // where the file ended up (may differ from the
+                             // requested target if that name got taken meanwhile)
+    bool copied = false;     // the rename was refused and the copy fallback ran
     bool sourceKept = false; // copy done but the source could not be deleted
 };
 
@@ -50,7 +54,13 @@ struct FilingResult {
     bool sourceKept = false;
 };
 
-// Month folder, free name, move (steps after the save folder is resolved).
+// The debug lines written when the user confirms: "=== 確定 ===", then date,
+// amount, vendor and the file name.
+void logConfirmation(const RenameValues& values, const QString& fileName);
+
+// Month folder, free name, move and the "リネーム成功: " line (the steps after
+// the save folder is resolved). A date or amount containing "/", "\\" or ".."
+// is refused before anything is created.
 // Blocking; throws on failure. The caller shows
 // renameFailureNotice(failure) for anything thrown.
 FilingResult fileDocument(const FilingRequest& request, const MoveOptions& options = {});

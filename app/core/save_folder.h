@@ -45,4 +45,9 @@ struct FolderOpenCommand {
 };
 FolderOpenCommand folderOpenCommand(const QString& root, const QString& subPath = {});
 
+// The same for a named platform (tests check both forms anywhere).
+enum class FileBrowserPlatform { Windows, Other };
+FolderOpenCommand folderOpenCommandFor(FileBrowserPlatform platform, const QString& root,
+                                       const QString& subPath = {});
+
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,7 @@ public:
     QString location() const;
 
 private:
+    std::function<std::unique_ptr<QSettings>()> m_open; // reopens after a failed write
     std::unique_ptr<QSettings> m_settings;
 };
 

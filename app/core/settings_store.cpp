@@ -1,0 +1,91 @@
+#include "core/settings_store.h"
+
+#include "core/errors.h"
+
+#include <QSettings>
+#include <QVariant>
+
+namespace qm {
+namespace {
+
+constexpr char organisationName[] = "quillmarsh";
+constexpr char applicationName[] = "quillmarsh";
+
+// Explicit names rather than QCoreApplication's, so the CLI, the app and the
+// tests open the same store whatever the process calls itself.
+std::unique_ptr<QSettings> openApplicationStore() {
+#ifdef Q_OS_WIN
+    const auto format = QSettings::NativeFormat;
+#else
+    // An INI file under the configuration folder, which XDG_CONFIG_HOME moves.
+    const auto format = QSettings::IniFormat;
+#endif
+    return std::make_unique<QSettings>(format, QSettings::UserScope,
+                                       QString::fromLatin1(organisationName),
+                                       QString::fromLatin1(applicationName));
+}
+
+QString statusText(QSettings::Status status) {
+    switch (status) {
+    case QSettings::AccessError:
+        return QStringLiteral("access denied");
+    case QSettings::FormatError:
+        return QStringLiteral("the stored settings are damaged");
+    case QSettings::NoError:
+        break;
+    }
+    return QStringLiteral("unknown error");
+}
+
+} // namespace
+
+SettingsStore::SettingsStore() : m_open(openApplicationStore) {
+    m_settings = m_open();
+}
+
+SettingsStore::SettingsStore(const QString& iniFilePath)
+    : m_open([iniFilePath] {
+          return std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
+      }) {
+    m_settings = m_open();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+std::optional<QString> SettingsStore::readString(const QString& key) const {
+    // Picks up what another process (the CLI or the app) wrote meanwhile.
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError) {
+        throw FileSystemError(QStringLiteral("Cannot read settings: ") +
+                                  statusText(m_settings->status()),
+                              location());
+    }
+    const QVariant value = m_settings->value(key);
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    if (value.typeId() != QMetaType::QString) {
+        throw FileSystemError(QStringLiteral("The stored value of \"%1\" is not a string").arg(key),
+                              location());
+    }
+    return value.toString();
+}
+
+void SettingsStore::writeString(const QString& key, const QString& value) {
+    m_settings->setValue(key, value);
+    m_settings->sync();
+    const QSettings::Status status = m_settings->status();
+    if (status != QSettings::NoError) {
+        // QSettings would keep the unwritten value in its cache and hand it to
+        // the next read; start over from what is really on disk instead.
+        m_settings = m_open();
+        throw FileSystemError(QStringLiteral("Cannot write settings: ") + statusText(status),
+                              location());
+    }
+}
+
+QString SettingsStore::location() const {
+    return m_settings->fileName();
+}
+
+} // namespace qm
