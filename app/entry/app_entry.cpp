@@ -1,0 +1,101 @@
+// The entry of the application library (data/app.so), called once by the
+// engine on the UI thread.
+
+#include "core/clock.h"
+#include "core/settings_store.h"
+#include "main/my_app.h"
+#include "quillmarsh/app_abi.h"
+#include "services/app_services.h"
+#include "services/desktop_url_launcher.h"
+#include "services/dialog_save_folder_prompts.h"
+#include "services/host_package_info.h"
+#include "services/process_program_runner.h"
+#include "services/qt_file_dialogs.h"
+#include "services/standard_known_folders.h"
+
+#include <QtGlobal>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The real services live as long as the process.
+struct PlatformServices {
+    std::unique_ptr<qm::QtFileDialogs> fileDialogs;
+    std::unique_ptr<qm::HostPackageInfo> packageInfo;
+    std::unique_ptr<qm::StandardKnownFolders> knownFolders;
+    std::unique_ptr<qm::SettingsStore> settings;
+    std::unique_ptr<qm::DesktopUrlLauncher> urlLauncher;
+    std::unique_ptr<qm::ProcessProgramRunner> programRunner;
+    std::unique_ptr<qm::DialogSaveFolderPrompts> saveFolderPrompts;
+    std::unique_ptr<qm::SystemClock> clock;
+};
+
+PlatformServices& platformServices() {
+    static PlatformServices services;
+    return services;
+}
+
+// A failed registration must not stop the start: the rest of the app works
+// without that one service.
+void registerGuarded(const char* name, const std::function<void()>& registration) {
+    try {
+        registration();
+    } catch (const std::exception& error) {
+        std::printf("Failed to register %s: %s. The app may not work as expected.\n", name,
+                    error.what());
+        std::fflush(stdout);
+    } catch (...) {
+        std::printf("Failed to register %s: unknown error. The app may not work as expected.\n",
+                    name);
+        std::fflush(stdout);
+    }
+}
+
+qm::AppServices registerPlatformServices() {
+    auto& owned = platformServices();
+    qm::AppServices services;
+    registerGuarded("file dialogs", [&] {
+        owned.fileDialogs = std::make_unique<qm::QtFileDialogs>();
+        services.fileDialogs = owned.fileDialogs.get();
+    });
+    registerGuarded("package info", [&] {
+        owned.packageInfo = std::make_unique<qm::HostPackageInfo>();
+        services.packageInfo = owned.packageInfo.get();
+    });
+    registerGuarded("known folders", [&] {
+        owned.knownFolders = std::make_unique<qm::StandardKnownFolders>();
+        services.knownFolders = owned.knownFolders.get();
+    });
+    registerGuarded("settings store", [&] {
+        owned.settings = std::make_unique<qm::SettingsStore>();
+        services.settings = owned.settings.get();
+    });
+    registerGuarded("url launcher", [&] {
+        owned.urlLauncher = std::make_unique<qm::DesktopUrlLauncher>();
+        services.urlLauncher = owned.urlLauncher.get();
+    });
+
+    owned.programRunner = std::make_unique<qm::ProcessProgramRunner>();
+    services.programRunner = owned.programRunner.get();
+    owned.saveFolderPrompts = std::make_unique<qm::DialogSaveFolderPrompts>();
+    services.saveFolderPrompts = owned.saveFolderPrompts.get();
+    owned.clock = std::make_unique<qm::SystemClock>();
+    services.clock = owned.clock.get();
+    return services;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
+    if (host == nullptr || host->runApp == nullptr) {
+        return 1;
+    }
+    const auto services = registerPlatformServices();
+    // QtPdf needs no global initialisation before a document is opened.
+    auto* root = new qm::MyApp(services);
+    host->runApp(host->engine, root);
+    return 0;
+}

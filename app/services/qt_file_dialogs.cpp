@@ -1,0 +1,44 @@
+#include "services/qt_file_dialogs.h"
+
+#include <QFileDialog>
+
+namespace qm {
+namespace {
+
+// "pdf" -> "*.pdf (*.pdf)": the name filter admits exactly the given extensions.
+QString nameFilter(const QStringList& extensions) {
+    QStringList patterns;
+    for (const auto& extension : extensions) {
+        patterns << QStringLiteral("*.") + extension;
+    }
+    const auto joined = patterns.join(QLatin1Char(' '));
+    return joined + QStringLiteral(" (") + joined + QLatin1Char(')');
+}
+
+std::optional<QString> nonEmpty(const QString& path) {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+} // namespace
+
+std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const QString& title,
+                                               const QStringList& extensions) {
+    return nonEmpty(QFileDialog::getOpenFileName(parent, title, QString(), nameFilter(extensions)));
+}
+
+std::optional<QString> QtFileDialogs::pickFolder(QWidget* parent, const QString& title) {
+    return nonEmpty(
+        QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly));
+}
+
+std::optional<QString> QtFileDialogs::saveFile(QWidget* parent, const QString& title,
+                                               const QString& suggestedName,
+                                               const QStringList& extensions) {
+    return nonEmpty(
+        QFileDialog::getSaveFileName(parent, title, suggestedName, nameFilter(extensions)));
+}
+
+} // namespace qm
