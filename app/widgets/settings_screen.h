@@ -1,15 +1,76 @@
 #pragma once
 
+#include "services/app_services.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
 namespace qm {
 
-struct AppServices;
 class PageNavigator;
 
-// The settings page (favorites management, export/import, hint card).
-class SettingsScreen {
+// The settings page: the favorites with add, rename, delete, export and
+// import, and the backup hint. Shows a progress indicator until the first
+// load of the favorites has ended.
+class SettingsScreen final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsScreen)
+
 public:
+    using LoadFunction = std::function<QStringList()>;
+    static constexpr std::chrono::milliseconds defaultLoadLimit{5000};
+
     // Pushes the page over the caller; returns at once.
     static void show(PageNavigator& navigator, const AppServices& services);
+    using QWidget::show;
+
+    // `load` replaces the store read (tests); `loadLimit` bounds the first load.
+    SettingsScreen(PageNavigator& navigator, const AppServices& services, LoadFunction load = {},
+                   std::chrono::milliseconds loadLimit = defaultLoadLimit,
+                   QWidget* parent = nullptr);
+
+    const QStringList& favorites() const { return m_favorites; }
+    bool isLoadingFavorites() const { return m_isLoadingFavorites; }
+
+signals:
+    // The first load has ended and the content is shown.
+    void favoritesLoaded();
+
+private:
+    QWidget* buildTopBar();
+    QWidget* buildLoadingPage();
+    QWidget* buildContentPage();
+    QWidget* buildFavoritesCard();
+    QWidget* buildHintCard();
+    QLabel* sectionHeading(const QString& text, QWidget* parent);
+
+    void onFavoritesLoaded(const QStringList& favorites);
+    void setFavorites(const QStringList& favorites);
+    void rebuildFavoriteRows();
+    QWidget* favoriteRow(const QString& name);
+
+    void showAddFavoriteInputDialog();
+    void editFavorite(const QString& name);
+    void removeFromFavorites(const QString& name);
+    void exportFavorites();
+    void importFavorites();
+
+    PageNavigator& m_navigator;
+    AppServices m_services;
+    QStringList m_favorites;
+    bool m_isLoadingFavorites = true;
+
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_contentPage = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<QWidget*> m_rows;
+    QLabel* m_emptyLine = nullptr;
 };
 
 } // namespace qm
