@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qm {
+
+// A regular expression with ECMAScript (ECMA-262) semantics in non-Unicode mode:
+// it works on UTF-16 code units, `\d` is an ASCII digit, `\s` is ECMAScript white
+// space plus line terminators, `.` stops at line terminators, matching is
+// case-sensitive and not multi-line.
+//
+// Matching is backtracking with memoisation: the result is the first match in the
+// engine's priority order, exactly as a backtracking engine finds it, but every
+// (branch point, position) pair is explored at most once per scan. A scan is
+// therefore linear in the text length for any supported pattern, and there is no
+// match or depth limit that could end it early and drop a match.
+//
+// Supported: literals and escapes, classes, `.`, `^`, `$`, capturing and
+// non-capturing groups, alternation, greedy and lazy quantifiers, look-ahead, and
+// look-behind whose body is a fixed sequence of single characters. Anything else
+// (back-references, named groups, word boundaries, quantified bodies that can
+// match empty or hold captures) is refused with std::invalid_argument.
+class EcmaRegex final {
+public:
+    explicit EcmaRegex(QStringView pattern);
+    ~EcmaRegex();
+    EcmaRegex(const EcmaRegex&);
+    EcmaRegex& operator=(const EcmaRegex&);
+
+    class Match final {
+    public:
+        qsizetype start() const { return m_slots[0]; }
+        qsizetype end() const { return m_slots[1]; }
+        // Whether group n took part in the match.
+        bool hasCaptured(int group) const { return m_slots[2 * group] >= 0; }
+        // The text of group n, empty when it did not take part.
+        QStringView captured(int group) const;
+
+    private:
+        friend class EcmaRegex;
+        QStringView m_text;
+        std::vector<qsizetype> m_slots;
+    };
+
+    // Number of capturing groups (group 0, the whole match, not counted).
+    int captureCount() const;
+
+    // Calls onMatch for every non-overlapping match from left to right; scanning
+    // resumes at the end of each match (one further after an empty match).
+    void forEachMatch(QStringView text, const std::function<void(const Match&)>& onMatch) const;
+
+    std::vector<Match> matchAll(QStringView text) const;
+
+    // Replaces every match (as forEachMatch finds them) by replacement(match).
+    QString replaceAll(QStringView text,
+                       const std::function<QString(const Match&)>& replacement) const;
+
+    struct Program;
+
+private:
+    std::shared_ptr<const Program> m_program;
+};
+
+} // namespace qm

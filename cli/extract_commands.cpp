@@ -1,0 +1,189 @@
+// `extract` and `name`: the app's reading and naming, for scripts.
+
+#include "cli/commands.h"
+
+#include "core/document_text.h"
+#include "core/field_extraction.h"
+#include "core/file_name_suggestion.h"
+
+#include <QString>
+#include <istream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace qm::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int usageError = 2;
+
+constexpr char extractUsage[] = R"(Usage:
+  quillmarsh-cli extract [--] FILE...
+      Reads each PDF like the app and prints one JSON object per line:
+      {"file", "status": "ok"|"not_pdf"|"no_text"|"error", "message",
+       "dates", "amounts", "vendor"}. "message" is what the app's text area
+      shows. Exit 0 when every file is ok or no_text, 1 otherwise.
+  quillmarsh-cli extract --text
+      Reads standard input line by line, each line one JSON string of raw
+      text, and prints {"text", "dates", "amounts", "vendor"} per line, where
+      "text" is the normalised document text.
+)";
+
+constexpr char nameUsage[] = R"(Usage:
+  quillmarsh-cli name --date D --amount A --vendor V [--memo M]
+      Prints the suggested file name, or an empty line when none can be
+      formed (date, amount or vendor empty or missing).
+)";
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+Json stringArray(const QStringList& list) {
+    Json array = Json::array();
+    for (const QString& item : list)
+        array.push_back(utf8(item));
+    return array;
+}
+
+void printLine(std::ostream& out, const Json& object) {
+    out << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+const char* statusName(DocumentReadStatus status) {
+    switch (status) {
+    case DocumentReadStatus::Ok:
+        return "ok";
+    case DocumentReadStatus::NotPdf:
+        return "not_pdf";
+    case DocumentReadStatus::NoText:
+        return "no_text";
+    case DocumentReadStatus::Error:
+        break;
+    }
+    return "error";
+}
+
+bool isOption(const QString& arg) {
+    return arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
+}
+
+int usageFailure(std::ostream& err, const std::string& command, const std::string& problem) {
+    err << "quillmarsh-cli " << command << ": " << problem << " (see quillmarsh-cli " << command
+        << " --help)\n";
+    return usageError;
+}
+
+int extractFiles(const QStringList& files, Streams io) {
+    bool allRead = true;
+    for (const QString& file : files) {
+        const DocumentReadResult result = readDocument(file);
+        Json line;
+        line["file"] = utf8(file);
+        line["status"] = statusName(result.status);
+        line["message"] = utf8(result.message);
+        line["dates"] = stringArray(result.dates);
+        line["amounts"] = stringArray(result.amounts);
+        line["vendor"] = utf8(result.vendor);
+        printLine(io.out, line);
+        io.out.flush();
+        allRead = allRead && (result.status == DocumentReadStatus::Ok ||
+                              result.status == DocumentReadStatus::NoText);
+    }
+    return allRead ? 0 : 1;
+}
+
+int extractTexts(Streams io) {
+    std::string line;
+    long lineNumber = 0;
+    while (std::getline(io.in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const Json input = Json::parse(line, nullptr, false);
+        if (input.is_discarded() || !input.is_string()) {
+            io.err << "quillmarsh-cli extract --text: line " << lineNumber
+                   << " is not a JSON string\n";
+            return 1;
+        }
+        const QString text =
+            normalizeDocumentText(QString::fromStdString(input.get<std::string>()));
+        Json output;
+        output["text"] = utf8(text);
+        output["dates"] = stringArray(_extractDates(text));
+        output["amounts"] = stringArray(_extractAmounts(text));
+        output["vendor"] = utf8(_detectVendor(text));
+        printLine(io.out, output);
+    }
+    io.out.flush();
+    return 0;
+}
+
+} // namespace
+
+int runExtract(const QStringList& args, Streams io) {
+    if (args.isEmpty())
+        return usageFailure(io.err, "extract", "no FILE given");
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        io.out << extractUsage;
+        return 0;
+    }
+    if (args.contains(QLatin1String("--text"))) {
+        if (args.size() != 1)
+            return usageFailure(io.err, "extract", "--text takes no other arguments");
+        return extractTexts(io);
+    }
+    QStringList files;
+    bool optionsEnded = false;
+    for (const QString& arg : args) {
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && isOption(arg)) {
+            return usageFailure(io.err, "extract", "unknown option '" + utf8(arg) + "'");
+        } else {
+            files.append(arg);
+        }
+    }
+    if (files.isEmpty())
+        return usageFailure(io.err, "extract", "no FILE given");
+    return extractFiles(files, io);
+}
+
+int runName(const QStringList& args, Streams io) {
+    if (args.size() == 1 &&
+        (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+        io.out << nameUsage;
+        return 0;
+    }
+    std::map<QString, QString*> fields;
+    RenameValues values;
+    fields[QStringLiteral("--date")] = &values.date;
+    fields[QStringLiteral("--amount")] = &values.amount;
+    fields[QStringLiteral("--vendor")] = &values.vendor;
+    fields[QStringLiteral("--memo")] = &values.memo;
+    std::map<QString, bool> given;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const auto field = fields.find(args[i]);
+        if (field == fields.end())
+            return usageFailure(io.err, "name",
+                                (isOption(args[i]) ? "unknown option '" : "unexpected argument '") +
+                                    utf8(args[i]) + "'");
+        if (given[args[i]])
+            return usageFailure(io.err, "name", utf8(args[i]) + " given twice");
+        if (i + 1 >= args.size())
+            return usageFailure(io.err, "name", utf8(args[i]) + " needs a value");
+        given[args[i]] = true;
+        *field->second = args[++i];
+    }
+    io.out << utf8(_suggestedFileName(values)) << '\n';
+    return 0;
+}
+
+} // namespace qm::cli
