@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
 
@@ -37,25 +38,34 @@ QString statusText(QSettings::Status status) {
     return QStringLiteral("unknown error");
 }
 
+// sync() also reports an AccessError when it merely cannot take its lock
+// file (a read-only configuration folder); the values can still be read then.
+bool readable(const QSettings& settings) {
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return true;
+    case QSettings::FormatError:
+        return false;
+    case QSettings::AccessError:
+        break;
+    }
+    const QFileInfo file(settings.fileName());
+    return settings.format() == QSettings::NativeFormat || !file.exists() || file.isReadable();
+}
+
 } // namespace
 
-SettingsStore::SettingsStore() : m_open(openApplicationStore) {
-    m_settings = m_open();
-}
+SettingsStore::SettingsStore() : m_settings(openApplicationStore()) {}
 
 SettingsStore::SettingsStore(const QString& iniFilePath)
-    : m_open([iniFilePath] {
-          return std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
-      }) {
-    m_settings = m_open();
-}
+    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)) {}
 
 SettingsStore::~SettingsStore() = default;
 
 std::optional<QString> SettingsStore::readString(const QString& key) const {
     // Picks up what another process (the CLI or the app) wrote meanwhile.
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
+    if (!readable(*m_settings)) {
         throw FileSystemError(QStringLiteral("Cannot read settings: ") +
                                   statusText(m_settings->status()),
                               location());
@@ -72,13 +82,18 @@ std::optional<QString> SettingsStore::readString(const QString& key) const {
 }
 
 void SettingsStore::writeString(const QString& key, const QString& value) {
+    const QVariant previous = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();
     const QSettings::Status status = m_settings->status();
     if (status != QSettings::NoError) {
-        // QSettings would keep the unwritten value in its cache and hand it to
-        // the next read; start over from what is really on disk instead.
-        m_settings = m_open();
+        // QSettings keeps an unwritten value in its process-wide cache and
+        // would hand it to the next read; put back what is on disk.
+        if (previous.isValid()) {
+            m_settings->setValue(key, previous);
+        } else {
+            m_settings->remove(key);
+        }
         throw FileSystemError(QStringLiteral("Cannot write settings: ") + statusText(status),
                               location());
     }

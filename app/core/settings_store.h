@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,7 +38,6 @@ public:
     QString location() const;
 
 private:
-    std::function<std::unique_ptr<QSettings>()> m_open; // reopens after a failed write
     std::unique_ptr<QSettings> m_settings;
 };
 

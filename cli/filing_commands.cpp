@@ -1,0 +1,352 @@
+// quillmarsh-cli file | history | favorites: the confirm button, the usage
+// history and the favorites store of the app, on the same settings store.
+
+#include "cli/commands.h"
+#include "core/clock.h"
+#include "core/debug_log.h"
+#include "core/errors.h"
+#include "core/favorite_vendors_storage.h"
+#include "core/file_name_suggestion.h"
+#include "core/filing.h"
+#include "core/save_folder.h"
+#include "core/settings_store.h"
+#include "core/vendor_history.h"
+
+#include <QDir>
+#include <map>
+#include <optional>
+#include <ostream>
+
+namespace qm::cli {
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+std::ostream& operator<<(std::ostream& stream, const QString& text) {
+    return stream << text.toStdString();
+}
+
+class UsageError final : public std::runtime_error {
+public:
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// "--name value", "--name=value" and bare flags; everything else is positional.
+struct ParsedArgs {
+    std::map<QString, QString> options;
+    QStringList flags;
+    QStringList positional;
+};
+
+ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
+                     const QStringList& flagOptions) {
+    ParsedArgs parsed;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!arg.startsWith(QStringLiteral("--"))) {
+            parsed.positional.append(arg);
+            continue;
+        }
+        const qsizetype equals = arg.indexOf(u'=');
+        const QString name = equals < 0 ? arg : arg.left(equals);
+        if (flagOptions.contains(name) && equals < 0) {
+            parsed.flags.append(name);
+        } else if (valueOptions.contains(name)) {
+            if (parsed.options.count(name)) {
+                throw UsageError(name + QStringLiteral(" given twice"));
+            }
+            if (equals >= 0) {
+                parsed.options[name] = arg.mid(equals + 1);
+            } else if (i + 1 < args.size()) {
+                parsed.options[name] = args[++i];
+            } else {
+                throw UsageError(name + QStringLiteral(" needs a value"));
+            }
+        } else {
+            throw UsageError(QStringLiteral("unknown option ") + name);
+        }
+    }
+    return parsed;
+}
+
+QString requiredOption(const ParsedArgs& parsed, const QString& name) {
+    const auto found = parsed.options.find(name);
+    if (found == parsed.options.end()) {
+        throw UsageError(name + QStringLiteral(" is required"));
+    }
+    return found->second;
+}
+
+int usageFailure(Streams io, const char* command, const UsageError& error, const char* usage) {
+    io.err << "quillmarsh-cli " << command << ": " << error.what() << "\nUsage: quillmarsh-cli "
+           << usage << '\n';
+    return exitUsage;
+}
+
+// ---- file ----------------------------------------------------------------
+
+constexpr char fileUsage[] = "file PDF --date D --amount A --vendor V [--memo M] [--save-dir DIR]";
+
+struct FileCommand {
+    QString pdf;
+    RenameValues values;
+    std::optional<QString> saveDirectory;
+};
+
+FileCommand parseFileCommand(const QStringList& args) {
+    const ParsedArgs parsed =
+        parseArgs(args,
+                  {QStringLiteral("--date"), QStringLiteral("--amount"), QStringLiteral("--vendor"),
+                   QStringLiteral("--memo"), QStringLiteral("--save-dir")},
+                  {});
+    if (parsed.positional.size() != 1) {
+        throw UsageError(QStringLiteral("exactly one PDF is required"));
+    }
+    FileCommand command;
+    command.pdf = QDir::fromNativeSeparators(parsed.positional.first());
+    command.values.date = requiredOption(parsed, QStringLiteral("--date"));
+    command.values.amount = requiredOption(parsed, QStringLiteral("--amount"));
+    command.values.vendor = requiredOption(parsed, QStringLiteral("--vendor"));
+    if (const auto memo = parsed.options.find(QStringLiteral("--memo"));
+        memo != parsed.options.end()) {
+        command.values.memo = memo->second;
+    }
+    if (const auto dir = parsed.options.find(QStringLiteral("--save-dir"));
+        dir != parsed.options.end()) {
+        if (dir->second.isEmpty()) {
+            throw UsageError(QStringLiteral("--save-dir must not be empty"));
+        }
+        command.saveDirectory = QDir::fromNativeSeparators(dir->second);
+    }
+    return command;
+}
+
+// The stored folder, as the app restores it at start-up; a store that cannot
+// be read leaves the folder unset, as in the app.
+SaveFolder storedSaveFolder(const SettingsStore& store) {
+    try {
+        return restoreSaveFolder(store).value_or(SaveFolder{});
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("保存先の復元に失敗: ") + describeFailure(failure));
+        return {};
+    }
+}
+
+// Counts the vendor like the app after a successful move. A failed write is
+// only logged: the document is filed either way.
+void recordVendorUse(SettingsStore& store, const QString& vendor) {
+    VendorUsageHistory history = loadVendorHistory(store);
+    if (!history.add(vendor, SystemClock().now())) {
+        return;
+    }
+    try {
+        saveVendorHistory(store, history);
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("履歴の保存に失敗: ") + describeFailure(failure));
+    }
+}
+
+int fileDocumentCommand(const FileCommand& command, Streams io) {
+    SettingsStore store;
+    const QString fileName = _suggestedFileName(command.values);
+    logConfirmation(command.values, fileName);
+
+    const SaveFolder folder =
+        command.saveDirectory ? SaveFolder{*command.saveDirectory, {}} : storedSaveFolder(store);
+    const ResolvedSaveFolder resolved = resolveForFiling(folder, nullptr);
+    if (!resolved.directory) {
+        io.err << resolved.notice << '\n';
+        return exitFailed;
+    }
+    FilingResult result;
+    try {
+        result = fileDocument({command.pdf, *resolved.directory, command.values, fileName});
+    } catch (const std::exception& failure) {
+        io.err << renameFailureNotice(failure) << '\n';
+        return exitFailed;
+    }
+    recordVendorUse(store, command.values.vendor);
+    io.out << result.targetPath << '\n';
+    return exitOk;
+}
+
+// ---- favorites -------------------------------------------------------------
+
+constexpr char favoritesUsage[] =
+    "favorites list|add NAME|remove NAME|rename OLD NEW|export FILE|import FILE --merge|--replace";
+
+void printNames(std::ostream& out, const QStringList& names) {
+    for (const QString& name : names) {
+        out << name << '\n';
+    }
+}
+
+void expectArgumentCount(const QStringList& args, qsizetype count) {
+    if (args.size() != count) {
+        throw UsageError(QStringLiteral("wrong number of arguments"));
+    }
+}
+
+// The add and rename dialogs trim the typed name and refuse an empty one.
+QString typedName(const QString& text) {
+    const QString name = text.trimmed();
+    if (name.isEmpty()) {
+        throw UsageError(QStringLiteral("the name must not be empty"));
+    }
+    return name;
+}
+
+int exportFavorites(FavoriteVendorsStorage& storage, const QString& requestedPath, Streams io) {
+    const QStringList shown = storage.loadFavorites();
+    if (shown.isEmpty()) {
+        io.err << QStringLiteral("お気に入りが空のためエクスポートできません") << '\n';
+        return exitFailed;
+    }
+    QString path = requestedPath;
+    if (!path.endsWith(QStringLiteral(".json"))) {
+        path += QStringLiteral(".json");
+    }
+    try {
+        storage.exportToFile(path, SystemClock().now());
+    } catch (const std::exception& failure) {
+        io.err << QStringLiteral("エクスポートに失敗しました: ") << describeFailure(failure)
+               << '\n';
+        return exitFailed;
+    }
+    io.out << QStringLiteral("お気に入りを ") << QString::number(shown.size())
+           << QStringLiteral(" 件エクスポートしました") << '\n';
+    return exitOk;
+}
+
+enum class ImportMode { Merge, Replace };
+
+int importFavorites(FavoriteVendorsStorage& storage, const QString& path, ImportMode mode,
+                    Streams io) {
+    try {
+        const QStringList imported = storage.readFromFile(path);
+        if (imported.isEmpty()) {
+            io.err << QStringLiteral("ファイルにお気に入りが含まれていません") << '\n';
+            return exitFailed;
+        }
+        if (storage.loadFavorites().isEmpty()) {
+            // Nothing to merge with: the app replaces without asking.
+            const QStringList result = storage.importReplace(imported);
+            io.out << QStringLiteral("お気に入りを ") << QString::number(result.size())
+                   << QStringLiteral(" 件インポートしました") << '\n';
+        } else if (mode == ImportMode::Merge) {
+            const QStringList result = storage.importMerge(imported);
+            io.out << QStringLiteral("お気に入りをマージしました(現在: ")
+                   << QString::number(result.size()) << QStringLiteral(" 件)") << '\n';
+        } else {
+            storage.importReplace(imported);
+            io.out << QStringLiteral("お気に入りを置き換えました(")
+                   << QString::number(imported.size()) << QStringLiteral(" 件)") << '\n';
+        }
+        return exitOk;
+    } catch (const ImportFormatError& failure) {
+        io.err << QStringLiteral("インポート失敗: ") << failure.message() << '\n';
+    } catch (const std::exception& failure) {
+        io.err << QStringLiteral("インポートに失敗しました: ") << describeFailure(failure) << '\n';
+    }
+    return exitFailed;
+}
+
+int runFavoritesAction(const QString& action, const QStringList& args, Streams io) {
+    SettingsStore store;
+    FavoriteVendorsStorage storage(store);
+    if (action == u"list") {
+        expectArgumentCount(args, 0);
+        printNames(io.out, storage.loadFavorites());
+        return exitOk;
+    }
+    if (action == u"add") {
+        expectArgumentCount(args, 1);
+        printNames(io.out, storage.addFavorite(typedName(args[0])));
+        return exitOk;
+    }
+    if (action == u"remove") {
+        expectArgumentCount(args, 1);
+        printNames(io.out, storage.removeFavorite(args[0]));
+        return exitOk;
+    }
+    if (action == u"rename") {
+        expectArgumentCount(args, 2);
+        const QString newName = typedName(args[1]);
+        if (!storage.loadFavorites().contains(args[0])) {
+            io.err << "quillmarsh-cli favorites rename: '" << args[0] << "' is not a favorite\n";
+            return exitFailed;
+        }
+        // An unchanged name writes nothing, as on the settings screen.
+        printNames(io.out, newName == args[0] ? storage.loadFavorites()
+                                              : storage.editFavorite(args[0], newName));
+        return exitOk;
+    }
+    if (action == u"export") {
+        expectArgumentCount(args, 1);
+        return exportFavorites(storage, args[0], io);
+    }
+    if (action == u"import") {
+        const ParsedArgs parsed =
+            parseArgs(args, {}, {QStringLiteral("--merge"), QStringLiteral("--replace")});
+        if (parsed.positional.size() != 1) {
+            throw UsageError(QStringLiteral("exactly one FILE is required"));
+        }
+        if (parsed.flags.size() != 1) {
+            throw UsageError(QStringLiteral("give exactly one of --merge and --replace"));
+        }
+        const ImportMode mode =
+            parsed.flags.first() == u"--merge" ? ImportMode::Merge : ImportMode::Replace;
+        return importFavorites(storage, parsed.positional.first(), mode, io);
+    }
+    throw UsageError(QStringLiteral("unknown action '") + action + u'\'');
+}
+
+} // namespace
+
+int runFile(const QStringList& args, Streams io) {
+    try {
+        const FileCommand command = parseFileCommand(args);
+        if (_suggestedFileName(command.values).isEmpty()) {
+            throw UsageError(QStringLiteral("--date, --amount and --vendor must not be empty"));
+        }
+        return fileDocumentCommand(command, io);
+    } catch (const UsageError& error) {
+        return usageFailure(io, "file", error, fileUsage);
+    }
+}
+
+int runHistory(const QStringList& args, Streams io) {
+    if (!args.isEmpty()) {
+        return usageFailure(io, "history", UsageError(QStringLiteral("takes no arguments")),
+                            "history");
+    }
+    try {
+        const SettingsStore store;
+        if (const auto text = store.readString(QString::fromLatin1(settings_keys::vendorHistory))) {
+            io.out << *text << '\n';
+        }
+        return exitOk;
+    } catch (const std::exception& failure) {
+        io.err << "quillmarsh-cli history: " << describeFailure(failure) << '\n';
+        return exitFailed;
+    }
+}
+
+int runFavorites(const QStringList& args, Streams io) {
+    try {
+        if (args.isEmpty()) {
+            throw UsageError(QStringLiteral("an action is required"));
+        }
+        return runFavoritesAction(args.first(), args.mid(1), io);
+    } catch (const UsageError& error) {
+        return usageFailure(io, "favorites", error, favoritesUsage);
+    } catch (const std::exception& failure) {
+        // A failed settings write of add, remove or rename.
+        io.err << "quillmarsh-cli favorites: " << describeFailure(failure) << '\n';
+        return exitFailed;
+    }
+}
+
+} // namespace qm::cli

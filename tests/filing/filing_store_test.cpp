@@ -1,0 +1,470 @@
+// What the app keeps in the settings store: the save folder, the vendor usage
+// history and the favorites, plus the favorites exchange file. Real INI files
+// in temporary folders.
+
+#include "core/errors.h"
+#include "core/favorite_vendors_storage.h"
+#include "core/save_folder.h"
+#include "core/settings_store.h"
+#include "core/timestamp.h"
+#include "core/vendor_history.h"
+#include "filing_test_support.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+using namespace qm;
+using qm::test::DebugLines;
+using qm::test::readFile;
+using qm::test::writeFile;
+
+namespace {
+
+QString configHome; // set in main before any QSettings is made
+
+class Store : public ::testing::Test {
+protected:
+    QString iniPath() const { return m_dir.path() + QStringLiteral("/settings.ini"); }
+    std::optional<QString> stored(const char* key) const {
+        return SettingsStore(iniPath()).readString(QString::fromLatin1(key));
+    }
+    void put(const char* key, const QString& value) {
+        m_store.writeString(QString::fromLatin1(key), value);
+    }
+
+    QTemporaryDir m_dir;
+    SettingsStore m_store{iniPath()};
+};
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s, int ms) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+// ---- settings store ---------------------------------------------------------
+
+TEST_F(Store, EveryWriteIsOnDiskWhenItReturns) {
+    put(settings_keys::favoriteVendors, QStringLiteral("[\"楽天\",\"a, b\"]"));
+    // A second store on the same file, as another process would open it.
+    EXPECT_EQ(stored(settings_keys::favoriteVendors), QStringLiteral("[\"楽天\",\"a, b\"]"));
+    EXPECT_FALSE(stored(settings_keys::vendorHistory));
+    EXPECT_TRUE(readFile(iniPath()).contains("vostrel_qm_favorite_vendors"));
+}
+
+TEST_F(Store, SeesWhatAnotherStoreWroteMeanwhile) {
+    put(settings_keys::saveDirectory, QStringLiteral("/a"));
+    SettingsStore(iniPath()).writeString(QString::fromLatin1(settings_keys::saveDirectory),
+                                         QStringLiteral("/b"));
+    EXPECT_EQ(m_store.readString(QString::fromLatin1(settings_keys::saveDirectory)),
+              QStringLiteral("/b"));
+}
+
+TEST_F(Store, AFailedWriteThrowsAndIsNotReadBack) {
+    writeFile(m_dir.path() + QStringLiteral("/blocker"), "a file, not a folder");
+    SettingsStore blocked(m_dir.path() + QStringLiteral("/blocker/settings.ini"));
+    EXPECT_THROW(blocked.writeString(QStringLiteral("vendor_history"), QStringLiteral("{}")),
+                 FileSystemError);
+    EXPECT_FALSE(blocked.readString(QStringLiteral("vendor_history")));
+}
+
+TEST(ApplicationStore, LivesUnderTheConfigurationFolder) {
+    SettingsStore store;
+    EXPECT_EQ(store.location(), configHome + QStringLiteral("/quillmarsh/quillmarsh.ini"));
+    store.writeString(QStringLiteral("save_directory"), QStringLiteral("/x"));
+    EXPECT_EQ(SettingsStore(configHome + QStringLiteral("/quillmarsh/quillmarsh.ini"))
+                  .readString(QStringLiteral("save_directory")),
+              QStringLiteral("/x"));
+}
+
+// ---- save folder --------------------------------------------------------------
+
+TEST_F(Store, SaveFolderRestoreAndItsDebugLines) {
+    {
+        DebugLines log;
+        EXPECT_FALSE(restoreSaveFolder(m_store));
+        put(settings_keys::saveDirectory, QString());
+        EXPECT_FALSE(restoreSaveFolder(m_store));
+        EXPECT_TRUE(log.lines().isEmpty());
+    }
+    storeSaveFolder(m_store, SaveFolder{QStringLiteral("/home/u/領収書"), {}});
+    EXPECT_FALSE(stored(settings_keys::saveDirectoryBookmark)); // never an empty bookmark
+    {
+        DebugLines log;
+        const auto folder = restoreSaveFolder(m_store);
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(folder->directory, QStringLiteral("/home/u/領収書"));
+        EXPECT_TRUE(folder->bookmark.isEmpty());
+        EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("保存先パスを復元: /home/u/領収書"),
+                                            QStringLiteral("Bookmark復元: なし")}));
+    }
+    storeSaveFolder(m_store, SaveFolder{QStringLiteral("/b"), QStringLiteral("ブック")});
+    {
+        DebugLines log;
+        EXPECT_EQ(restoreSaveFolder(m_store)->bookmark, QStringLiteral("ブック"));
+        EXPECT_EQ(log.lines().value(1), QStringLiteral("Bookmark復元: (3文字)"));
+    }
+}
+
+// ---- time stamps ----------------------------------------------------------------
+
+TEST(Timestamp, MillisecondsAlwaysMicrosecondsNever) {
+    EXPECT_EQ(isoLocalTimestamp(at(2024, 5, 1, 13, 45, 12, 123)),
+              QStringLiteral("2024-05-01T13:45:12.123"));
+    EXPECT_EQ(isoLocalTimestamp(at(2025, 3, 7, 9, 8, 7, 0)),
+              QStringLiteral("2025-03-07T09:08:07.000"));
+}
+
+TEST(Timestamp, ParsesTheIsoFormsAndRefusesTheRest) {
+    const QDateTime expected = at(2024, 5, 1, 13, 45, 12, 123);
+    for (const char* text :
+         {"2024-05-01T13:45:12.123", "2024-05-01T13:45:12.123456", "2024-05-01 13:45:12.1234",
+          "20240501T134512.123", "2024-05-01T13:45:12,123"}) {
+        EXPECT_EQ(parseIsoTimestamp(QString::fromLatin1(text)), expected) << text;
+    }
+    EXPECT_EQ(parseIsoTimestamp(QStringLiteral("2024-05-01")), at(2024, 5, 1, 0, 0, 0, 0));
+    EXPECT_EQ(parseIsoTimestamp(QStringLiteral("2024-05-01T13:45:12Z")),
+              QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12), Qt::UTC).toLocalTime());
+    EXPECT_EQ(parseIsoTimestamp(QStringLiteral("2024-05-01T13:45:12+09:00")),
+              QDateTime(QDate(2024, 5, 1), QTime(4, 45, 12), Qt::UTC).toLocalTime());
+    for (const char* text : {"", "yesterday", "2024-13-01", "2024-02-30", "2024-05-01T25:00:00",
+                             "2024-05-01T13:45:12.", "2024/05/01", "２０２４-05-01"}) {
+        EXPECT_FALSE(parseIsoTimestamp(QString::fromUtf8(text))) << text;
+    }
+}
+
+// ---- vendor usage history -----------------------------------------------------------
+
+TEST(VendorHistoryRecord, StoredFormIsCompactAndKeepsJapanese) {
+    VendorUsageHistory history;
+    history.add(QStringLiteral("Amazon"), at(2024, 5, 1, 13, 45, 12, 123));
+    history.add(QStringLiteral("楽天"), at(2024, 5, 2, 8, 0, 0, 0));
+    history.add(QStringLiteral("Amazon"), at(2024, 5, 3, 9, 30, 0, 5));
+    history.add(QStringLiteral("a\"b\\c\n"), at(2024, 5, 4, 0, 0, 0, 0));
+    EXPECT_EQ(history.toStoredJson(),
+              QStringLiteral(R"({"Amazon":{"count":2,"lastUsed":"2024-05-03T09:30:00.005"},)"
+                             R"("楽天":{"count":1,"lastUsed":"2024-05-02T08:00:00.000"},)"
+                             R"("a\"b\\c\n":{"count":1,"lastUsed":"2024-05-04T00:00:00.000"}})"));
+}
+
+TEST(VendorHistoryRecord, NamesAreExactKeysAndEmptyIsIgnored) {
+    VendorUsageHistory history;
+    EXPECT_FALSE(history.add(QString(), QDateTime::currentDateTime()));
+    history.add(QStringLiteral("Amazon"), QDateTime::currentDateTime());
+    history.add(QStringLiteral("amazon"), QDateTime::currentDateTime());
+    history.add(QStringLiteral("Amazon "), QDateTime::currentDateTime());
+    history.add(QStringLiteral("amazon"), QDateTime::currentDateTime());
+    EXPECT_EQ(history.counts(), (QList<QPair<QString, qint64>>{{QStringLiteral("Amazon"), 1},
+                                                               {QStringLiteral("amazon"), 2},
+                                                               {QStringLiteral("Amazon "), 1}}));
+}
+
+TEST(VendorHistoryRecord, RoundTripThroughTheStoredForm) {
+    VendorUsageHistory history;
+    history.add(QStringLiteral("楽天"), at(2024, 1, 2, 3, 4, 5, 6));
+    history.add(QStringLiteral("Amazon"), at(2024, 12, 31, 23, 59, 59, 999));
+    const VendorUsageHistory back = VendorUsageHistory::fromStoredJson(history.toStoredJson());
+    EXPECT_EQ(back.toStoredJson(), history.toStoredJson());
+    ASSERT_TRUE(back.find(QStringLiteral("Amazon")));
+    EXPECT_EQ(back.find(QStringLiteral("Amazon"))->lastUsed, at(2024, 12, 31, 23, 59, 59, 999));
+}
+
+TEST_F(Store, HistoryRecordedAcrossSavesKeepsOrderAndCounts) {
+    EXPECT_TRUE(loadVendorHistory(m_store).isEmpty());
+    EXPECT_FALSE(stored(settings_keys::vendorHistory)); // nothing written by a load
+    for (const QString& vendor :
+         {QStringLiteral("Amazon"), QStringLiteral("楽天"), QStringLiteral("Amazon")}) {
+        VendorUsageHistory history = loadVendorHistory(m_store);
+        history.add(vendor, at(2024, 5, 1, 12, 0, 0, 0));
+        saveVendorHistory(m_store, history);
+    }
+    const VendorUsageHistory loaded = loadVendorHistory(SettingsStore(iniPath()));
+    EXPECT_EQ(loaded.counts(), (QList<QPair<QString, qint64>>{{QStringLiteral("Amazon"), 2},
+                                                              {QStringLiteral("楽天"), 1}}));
+}
+
+class DamagedHistory : public Store, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedHistory, LoadsAsEmptyAndIsReplacedByTheNextRecording) {
+    const QString damaged = QString::fromUtf8(GetParam());
+    put(settings_keys::vendorHistory, damaged);
+    DebugLines log;
+    VendorUsageHistory history = loadVendorHistory(m_store);
+    EXPECT_TRUE(history.isEmpty());
+    EXPECT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(stored(settings_keys::vendorHistory), damaged); // left alone until the next filing
+
+    history.add(QStringLiteral("楽天"), at(2024, 5, 1, 12, 0, 0, 0));
+    saveVendorHistory(m_store, history);
+    EXPECT_EQ(stored(settings_keys::vendorHistory),
+              QStringLiteral(R"({"楽天":{"count":1,"lastUsed":"2024-05-01T12:00:00.000"}})"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedHistory,
+    ::testing::Values(
+        "not json", "", "[]", R"({"A":1})", R"({"A":null})",
+        R"({"A":{"count":2.0,"lastUsed":"2024-05-01T12:00:00.000"}})",
+        R"({"A":{"count":"2","lastUsed":"2024-05-01T12:00:00.000"}})",
+        R"({"A":{"count":18446744073709551615,"lastUsed":"2024-05-01T12:00:00.000"}})",
+        R"({"A":{"lastUsed":"2024-05-01T12:00:00.000"}})", R"({"A":{"count":1}})",
+        R"({"A":{"count":1,"lastUsed":"yesterday"}})", R"({"A":{"count":1,"lastUsed":20240501}})",
+        // one good record does not survive a bad one
+        R"({"Good":{"count":5,"lastUsed":"2024-05-01T12:00:00.000"},"Bad":{"count":2.0,"lastUsed":"2024-05-01T12:00:00.000"}})"));
+
+// ---- favorites store ------------------------------------------------------------------
+
+class Favorites : public Store {
+protected:
+    void storeRaw(const QString& text) { put(settings_keys::favoriteVendors, text); }
+    QString raw() const {
+        return stored(settings_keys::favoriteVendors).value_or(QStringLiteral("<absent>"));
+    }
+    FavoriteVendorsStorage m_favorites{m_store};
+};
+
+TEST_F(Favorites, DamagedOrMissingValuesReadAsEmpty) {
+    EXPECT_TRUE(m_favorites.loadFavorites().isEmpty());
+    for (const char* text : {"", "not json", "{}", R"({"a":"b"})", "[1]", "[null]", R"(["a",1])",
+                             R"("a")", "[[\"a\"]]"}) {
+        storeRaw(QString::fromUtf8(text));
+        EXPECT_TRUE(m_favorites.loadFavorites().isEmpty()) << text;
+        EXPECT_EQ(raw(), QString::fromUtf8(text)); // left untouched
+    }
+}
+
+TEST_F(Favorites, StoredValueIsACompactArrayWithJapaneseAsIs) {
+    m_favorites.saveFavorites({QStringLiteral("楽天"), QStringLiteral("Amazon")});
+    EXPECT_EQ(raw(), QStringLiteral(R"(["楽天","Amazon"])"));
+    m_favorites.saveFavorites({QStringLiteral("a\"b"), QStringLiteral("c\\d\t")});
+    EXPECT_EQ(raw(), QStringLiteral(R"(["a\"b","c\\d\t"])"));
+    m_favorites.saveFavorites({});
+    EXPECT_EQ(raw(), QStringLiteral("[]"));
+}
+
+struct ListCase {
+    const char* label;
+    QStringList stored;
+    std::function<QStringList(FavoriteVendorsStorage&)> operation;
+    QStringList expected;
+};
+
+class FavoriteOperations : public Favorites, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(FavoriteOperations, ResultIsReturnedAndStored) {
+    const ListCase& c = GetParam();
+    m_favorites.saveFavorites(c.stored);
+    const QStringList result = c.operation(m_favorites);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(FavoriteVendorsStorage(m_store).loadFavorites(), c.expected);
+}
+
+QStringList names(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* name : list) {
+        result.append(QString::fromUtf8(name));
+    }
+    return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FavoriteOperations,
+    ::testing::Values(
+        ListCase{"addNew", names({"A", "B"}),
+                 [](auto& s) { return s.addFavorite(QStringLiteral("C")); },
+                 names({"C", "A", "B"})},
+        ListCase{"addMovesToFront", names({"A", "B", "C", "D", "E"}),
+                 [](auto& s) { return s.addFavorite(QStringLiteral("D")); },
+                 names({"D", "A", "B", "C", "E"})},
+        ListCase{"addIsCaseSensitive", names({"amazon"}),
+                 [](auto& s) { return s.addFavorite(QStringLiteral("Amazon")); },
+                 names({"Amazon", "amazon"})},
+        ListCase{"removeFirstEqual", names({"A", "B", "A"}),
+                 [](auto& s) { return s.removeFavorite(QStringLiteral("A")); }, names({"B", "A"})},
+        ListCase{"editKeepsPosition", names({"A", "B", "D"}),
+                 [](auto& s) { return s.editFavorite(QStringLiteral("A"), QStringLiteral("B")); },
+                 names({"B", "B", "D"})},
+        ListCase{"mergeFileOrderFirstOccurrence", names({"A", "B", "D"}),
+                 [](auto& s) {
+                     return s.importMerge(names({"X", "A", "X"}));
+                 },
+                 names({"X", "A", "B", "D"})},
+        ListCase{"mergeOnlyReorders", names({"A", "B", "D"}),
+                 [](auto& s) {
+                     return s.importMerge(names({"D", "A"}));
+                 },
+                 names({"D", "A", "B"})},
+        ListCase{"replaceKeepsDuplicatesAndEmpty", names({"Z"}),
+                 [](auto& s) {
+                     return s.importReplace(names({"A", "A", ""}));
+                 },
+                 names({"A", "A", ""})},
+        ListCase{"replaceKeepsUntrimmed", names({}),
+                 [](auto& s) { return s.importReplace(names({" 楽天 "})); }, names({" 楽天 "})}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Favorites, RemovingAnUnknownNameStillWrites) {
+    storeRaw(QStringLiteral(R"([ "A" , "B" ])")); // readable, but not in the written form
+    EXPECT_EQ(m_favorites.removeFavorite(QStringLiteral("Q")), names({"A", "B"}));
+    EXPECT_EQ(raw(), QStringLiteral(R"(["A","B"])"));
+}
+
+TEST_F(Favorites, EditingAnUnknownNameWritesNothing) {
+    storeRaw(QStringLiteral(R"([ "A" , "B" ])"));
+    EXPECT_EQ(m_favorites.editFavorite(QStringLiteral("Q"), QStringLiteral("R")),
+              names({"A", "B"}));
+    EXPECT_EQ(raw(), QStringLiteral(R"([ "A" , "B" ])"));
+}
+
+TEST_F(Favorites, AFailedWritePropagatesAndTheStoredListStays) {
+    writeFile(m_dir.path() + QStringLiteral("/blocker"), "x");
+    SettingsStore blocked(m_dir.path() + QStringLiteral("/blocker/s.ini"));
+    FavoriteVendorsStorage favorites(blocked);
+    EXPECT_THROW(favorites.addFavorite(QStringLiteral("A")), FileSystemError);
+    EXPECT_TRUE(favorites.loadFavorites().isEmpty());
+}
+
+// ---- exchange file -----------------------------------------------------------------
+
+TEST_F(Favorites, ExportLayoutIsByteExact) {
+    m_favorites.saveFavorites({QStringLiteral("楽天"), QStringLiteral("Amazon")});
+    const QString text = m_favorites.exportAsJson(at(2025, 3, 7, 9, 8, 7, 6));
+    EXPECT_EQ(text, QStringLiteral("{\n"
+                                   "  \"version\": 1,\n"
+                                   "  \"app\": \"quillmarsh\",\n"
+                                   "  \"exported_at\": \"2025-03-07T09:08:07.006\",\n"
+                                   "  \"favorites\": [\n"
+                                   "    \"楽天\",\n"
+                                   "    \"Amazon\"\n"
+                                   "  ]\n"
+                                   "}"));
+    EXPECT_EQ(text.split(u'\n').size(), 9);
+}
+
+TEST_F(Favorites, ExportOfAnEmptyListWritesTheEmptyArray) {
+    EXPECT_EQ(m_favorites.exportAsJson(at(2025, 3, 7, 9, 8, 7, 6)),
+              QStringLiteral("{\n  \"version\": 1,\n  \"app\": \"quillmarsh\",\n"
+                             "  \"exported_at\": \"2025-03-07T09:08:07.006\",\n"
+                             "  \"favorites\": []\n}"));
+}
+
+TEST_F(Favorites, ExportToFileReplacesTheWholeContent) {
+    m_favorites.saveFavorites({QStringLiteral("楽天"), QStringLiteral("Amazon")});
+    const QString file = m_dir.path() + QStringLiteral("/backup.json");
+    writeFile(file, QByteArray(10000, 'x'));
+    const QDateTime now = at(2025, 3, 7, 9, 8, 7, 6);
+    EXPECT_EQ(m_favorites.exportToFile(file, now), file);
+    EXPECT_EQ(readFile(file), m_favorites.exportAsJson(now).toUtf8());
+    EXPECT_EQ(m_favorites.readFromFile(file), names({"楽天", "Amazon"}));
+}
+
+TEST_F(Favorites, ExportToAFolderThatDoesNotExistFails) {
+    EXPECT_THROW(m_favorites.exportToFile(m_dir.path() + QStringLiteral("/no/such/x.json"),
+                                          QDateTime::currentDateTime()),
+                 FileSystemError);
+}
+
+TEST(ExportFileName, EightDigitLocalDate) {
+    EXPECT_EQ(defaultExportFileName(QDate(2025, 3, 7)),
+              QStringLiteral("qm_favorites_20250307.json"));
+    EXPECT_EQ(defaultExportFileName(QDate(2024, 12, 31)),
+              QStringLiteral("qm_favorites_20241231.json"));
+}
+
+enum class Kind { Names, Format, Type };
+struct ImportCase {
+    const char* label;
+    const char* text;
+    Kind kind;
+    QStringList namesOrMessage; // names, or the one-element format message ("" = any)
+};
+
+class ImportedJson : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportedJson, ParsesOrFailsWithTheRightKind) {
+    const ImportCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+    case Kind::Names:
+        EXPECT_EQ(FavoriteVendorsStorage::parseImportedJson(text), c.namesOrMessage);
+        break;
+    case Kind::Format:
+        try {
+            FavoriteVendorsStorage::parseImportedJson(text);
+            FAIL() << "accepted";
+        } catch (const ImportFormatError& e) {
+            if (!c.namesOrMessage.first().isEmpty()) {
+                EXPECT_EQ(e.message(), c.namesOrMessage.first());
+            } else {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("parse error"))) << e.what();
+            }
+        }
+        break;
+    case Kind::Type:
+        try {
+            FavoriteVendorsStorage::parseImportedJson(text);
+            FAIL() << "accepted";
+        } catch (const ImportFormatError&) {
+            FAIL() << "a type failure was reported as a format error";
+        } catch (const ImportTypeError& e) {
+            EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+        }
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImportedJson,
+    ::testing::Values(
+        ImportCase{
+            "fullFile",
+            R"({"version":1,"app":"quillmarsh","exported_at":"x","favorites":["楽天","Amazon"]})",
+            Kind::Names, names({"楽天", "Amazon"})},
+        ImportCase{"onlyFavorites", R"({"favorites":["A"]})", Kind::Names, names({"A"})},
+        ImportCase{"appNull", R"({"app":null,"favorites":["A"]})", Kind::Names, names({"A"})},
+        ImportCase{"namesAsTheyStand", R"({"favorites":[" A ","","A","A"]})", Kind::Names,
+                   names({" A ", "", "A", "A"})},
+        ImportCase{"emptyList", R"({"favorites":[]})", Kind::Names, names({})},
+        ImportCase{"otherApp", R"({"app":"other","favorites":["A"]})", Kind::Format,
+                   names({"別のアプリのお気に入りファイルのようです"})},
+        ImportCase{"appNumber", R"({"app":1,"favorites":["A"]})", Kind::Format,
+                   names({"別のアプリのお気に入りファイルのようです"})},
+        ImportCase{"noFavorites", R"({"app":"quillmarsh"})", Kind::Format,
+                   names({"お気に入りデータが見つかりません"})},
+        ImportCase{"favoritesNull", R"({"favorites":null})", Kind::Format,
+                   names({"お気に入りデータが見つかりません"})},
+        ImportCase{"favoritesObject", R"({"favorites":{"a":"b"}})", Kind::Format,
+                   names({"お気に入りデータが見つかりません"})},
+        ImportCase{"notJson", "favorites: A", Kind::Format, names({""})},
+        ImportCase{"emptyText", "", Kind::Format, names({""})},
+        ImportCase{"truncated", R"({"favorites":["A")", Kind::Format, names({""})},
+        ImportCase{"topArray", R"(["A","B"])", Kind::Type, {}},
+        ImportCase{"topString", R"("A")", Kind::Type, {}},
+        ImportCase{"topNull", "null", Kind::Type, {}},
+        ImportCase{"numberName", R"({"favorites":["A",1]})", Kind::Type, {}},
+        ImportCase{"nullName", R"({"favorites":[null]})", Kind::Type, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Store, ReadingTheFileAcceptsAByteOrderMarkAndRefusesBrokenUtf8) {
+    FavoriteVendorsStorage favorites(m_store);
+    const QString withBom = m_dir.path() + QStringLiteral("/bom.json");
+    writeFile(withBom, QByteArray("\xEF\xBB\xBF") + QByteArray(R"({"favorites":["楽天"]})"));
+    EXPECT_EQ(favorites.readFromFile(withBom), names({"楽天"}));
+
+    const QString broken = m_dir.path() + QStringLiteral("/broken.json");
+    writeFile(broken, QByteArray("{\"favorites\":[\"\xFF\xFE\"]}"));
+    EXPECT_THROW(favorites.readFromFile(broken), FileSystemError);
+    EXPECT_THROW(favorites.readFromFile(m_dir.path() + QStringLiteral("/missing.json")),
+                 FileSystemError);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before any QSettings exists: the application store's folder is fixed
+    // on first use.
+    QTemporaryDir config;
+    configHome = config.path();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
