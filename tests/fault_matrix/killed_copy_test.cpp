@@ -1,0 +1,165 @@
+// The mover process is killed (SIGKILL: no handler, no clean-up) at chosen
+// points of the copy fallback. Whatever the point, the receipt must still be
+// complete at the source, and the final name in the month folder must either
+// not exist or hold every byte. Filing again afterwards must then succeed.
+#include "filing_test_support.h"
+#include "privileged_fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm::testing {
+namespace {
+
+enum class KillPoint { AtFallback, QuarterCopied, ThreeQuartersCopied, AtFirstDeleteRetry };
+
+struct KillCase {
+    const char* name;
+    KillPoint point;
+};
+
+// Large enough that the copy takes a while, small enough for a CI runner.
+constexpr qint64 kReceiptSize = 64 * 1024 * 1024;
+
+// Size of the largest file that `pid` holds open below `folder` (the copy
+// being written, whatever name or no name it has), or -1.
+qint64 openFileSizeBelow(qint64 pid, const QString& folder) {
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    qint64 largest = -1;
+    const QStringList fds =
+        QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& fd : fds) {
+        const QByteArray link = QFile::encodeName(fdDir + u'/' + fd);
+        char target[4096];
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        if (length <= 0) {
+            continue;
+        }
+        if (!QFile::decodeName(QByteArray(target, length)).startsWith(folder + u'/')) {
+            continue;
+        }
+        struct stat info {};
+        if (::stat(link.constData(), &info) == 0) {
+            largest = std::max<qint64>(largest, info.st_size);
+        }
+    }
+    return largest;
+}
+
+class KilledCopy : public FilingFixture, public ::testing::WithParamInterface<KillCase> {
+protected:
+    QString runMover(const QString& source, const QString& target, const QString& selfKill,
+                     QProcess& mover) {
+        mover.setProgram(QStringLiteral(QM_FAULT_MOVER_PATH));
+        mover.setArguments({source, target, selfKill});
+        mover.start();
+        return mover.waitForStarted() ? QString() : mover.errorString();
+    }
+
+    // Kills the mover once the copy under `folder` holds `fraction` of the
+    // receipt. False when the mover ended before that.
+    static bool killWhenCopied(QProcess& mover, const QString& folder, double fraction) {
+        const qint64 pid = mover.processId();
+        QElapsedTimer clock;
+        clock.start();
+        while (mover.state() == QProcess::Running && clock.elapsed() < 60000) {
+            const qint64 size = openFileSizeBelow(pid, folder);
+            if (size >= static_cast<qint64>(kReceiptSize * fraction) && size < kReceiptSize) {
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+                return true;
+            }
+            QThread::usleep(100);
+            mover.waitForFinished(0);
+        }
+        return false;
+    }
+};
+
+TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
+    const KillCase& c = GetParam();
+    if (!requireOtherFileSystem()) {
+        GTEST_SKIP() << "/dev/shm is not a separate file system here, so no copy fallback";
+    }
+    const QByteArray receipt = receiptBytes(42, kReceiptSize);
+    const QString source = otherFsInbox() + QStringLiteral("/scan.pdf");
+    ASSERT_TRUE(writeFile(source, receipt));
+    const QString month = saveFolder() + u'/' + monthFolder();
+    ASSERT_TRUE(QDir().mkpath(month));
+    const QString target = month + u'/' + standardName();
+
+    std::unique_ptr<ScopedMount> keepSource;
+    if (c.point == KillPoint::AtFirstDeleteRetry) {
+        QString whyNot;
+        keepSource = ScopedMount::readOnlyBind(otherFsInbox(), &whyNot);
+        if (!keepSource) {
+            GTEST_SKIP() << "cannot make the source undeletable: " << whyNot.toStdString();
+        }
+    }
+
+    QProcess mover;
+    const QString selfKill = c.point == KillPoint::AtFallback ? QStringLiteral("at-fallback")
+                             : c.point == KillPoint::AtFirstDeleteRetry
+                                 ? QStringLiteral("at-first-delete-retry")
+                                 : QStringLiteral("none");
+    ASSERT_EQ(runMover(source, target, selfKill, mover), QString());
+    if (c.point == KillPoint::QuarterCopied || c.point == KillPoint::ThreeQuartersCopied) {
+        const double fraction = c.point == KillPoint::QuarterCopied ? 0.25 : 0.75;
+        ASSERT_TRUE(killWhenCopied(mover, month, fraction))
+            << "the copy ended before the kill point; mover said: "
+            << mover.readAllStandardOutput().toStdString();
+    }
+    ASSERT_TRUE(mover.waitForFinished(60000));
+    ASSERT_EQ(mover.exitStatus(), QProcess::CrashExit) << "the mover was not killed";
+
+    // The source is complete; the final name is absent or complete.
+    EXPECT_TREE(snapshotFiles(otherFsInbox()), (FileTree{{QStringLiteral("scan.pdf"), receipt}}));
+    FileTree saved = snapshotFiles(saveFolder());
+    const QString finalName = monthFolder() + u'/' + standardName();
+    const auto atFinal = saved.find(finalName);
+    const bool finalComplete = atFinal != saved.end();
+    if (finalComplete) {
+        EXPECT_TRUE(atFinal->second == receipt)
+            << "a partial file under the final name: " << atFinal->second.size() << " of "
+            << kReceiptSize << " bytes";
+        saved.erase(atFinal);
+    }
+    std::cout << "[fault] mover killed " << c.name << " | source intact, final name "
+              << (finalComplete ? "complete" : "absent") << ", other files left: "
+              << (saved.empty() ? std::string("none") : describe(saved).simplified().toStdString())
+              << std::endl;
+    for (const auto& [path, bytes] : saved) {
+        EXPECT_FALSE(path.endsWith(QStringLiteral(".pdf")))
+            << "a partial receipt " << path.toStdString() << " (" << bytes.size() << " bytes)";
+    }
+
+    // The user files the document again, now without interference.
+    keepSource.reset();
+    const FilingAttempt again = fileDocumentAs(source, saveFolder());
+    report(
+        QStringLiteral("filing again after the mover was killed %1").arg(QString::fromUtf8(c.name)),
+        again);
+    ASSERT_TRUE(again.result) << again.notice.toStdString();
+    EXPECT_TREE(snapshotFiles(otherFsInbox()), FileTree{});
+    const FileTree after = snapshotFiles(saveFolder());
+    const QString secondName =
+        finalComplete ? monthFolder() + QStringLiteral("/20240501_1100_Amazon_2.pdf") : finalName;
+    ASSERT_EQ(after.count(secondName), 1u) << describe(after).toStdString();
+    EXPECT_TRUE(after.at(secondName) == receipt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KilledCopy,
+    ::testing::Values(KillCase{"AtFallback", KillPoint::AtFallback},
+                      KillCase{"QuarterCopied", KillPoint::QuarterCopied},
+                      KillCase{"ThreeQuartersCopied", KillPoint::ThreeQuartersCopied},
+                      KillCase{"AtFirstDeleteRetry", KillPoint::AtFirstDeleteRetry}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qm::testing
