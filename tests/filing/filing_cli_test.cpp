@@ -1,0 +1,476 @@
+// quillmarsh-cli file | history | favorites, each run as its own process on a
+// fresh settings store (XDG_CONFIG_HOME) and real folders.
+
+#include "core/settings_store.h"
+#include "filing_test_support.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <grp.h>
+#include <unistd.h>
+
+using namespace qm;
+using qm::test::folderEntries;
+using qm::test::pdfBytes;
+using qm::test::readFile;
+using qm::test::writeFile;
+
+namespace {
+
+constexpr int childCouldNotDropPrivileges = 125;
+
+struct ChildRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+
+    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    bool errHasLine(const QString& line) const { return errLines().contains(line); }
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(root()).mkpath(QStringLiteral("config"));
+    }
+
+    QString path(const QString& relative) const { return root() + u'/' + relative; }
+    QString root() const { return m_dir.path(); }
+    QString iniPath() const { return path(QStringLiteral("config/quillmarsh/quillmarsh.ini")); }
+    std::optional<QString> stored(const char* key) const {
+        return SettingsStore(iniPath()).readString(QString::fromLatin1(key));
+    }
+
+    ChildRun run(const QStringList& args,
+                 const QString& program = QStringLiteral(QM_FILING_CLI_PROBE),
+                 bool asNobody = false) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
+        process.setProcessEnvironment(env);
+        if (asNobody) {
+            process.setChildProcessModifier([] {
+                const gid_t group = 65534;
+                if (::setgroups(1, &group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                    ::_exit(childCouldNotDropPrivileges);
+                }
+            });
+        }
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+        ChildRun result;
+        result.elapsedMs = timer.elapsed();
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    ChildRun file(const QString& source, const QString& date, const QString& vendor,
+                  const QStringList& extra = {}) const {
+        return run(QStringList{QStringLiteral("file"), source, QStringLiteral("--date"), date,
+                               QStringLiteral("--amount"), QStringLiteral("1100"),
+                               QStringLiteral("--vendor"), vendor} +
+                   extra);
+    }
+    QStringList saveDirArgs() const {
+        return {QStringLiteral("--save-dir"), path(QStringLiteral("save"))};
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// ---- file -------------------------------------------------------------------
+
+TEST_F(Cli, FilesLikeTheConfirmButtonAndCountsTheVendor) {
+    const QByteArray content = pdfBytes();
+    writeFile(path(QStringLiteral("drop/scan.pdf")), content);
+
+    const ChildRun r = file(
+        path(QStringLiteral("drop/scan.pdf")), QStringLiteral("20240501"), QStringLiteral("楽天"),
+        QStringList{QStringLiteral("--memo"), QStringLiteral(" コピー用紙 ")} + saveDirArgs());
+
+    const QString target = path(QStringLiteral("save/2024/05/20240501_コピー用紙_1100_楽天.pdf"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, target + u'\n');
+    EXPECT_EQ(readFile(target), content);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("drop/scan.pdf"))));
+    EXPECT_TRUE(r.errHasLine(QStringLiteral("=== 確定 ===")));
+    EXPECT_TRUE(r.errHasLine(QStringLiteral("月別フォルダを作成: ") +
+                             path(QStringLiteral("save/2024/05"))));
+    EXPECT_TRUE(r.errHasLine(QStringLiteral("リネーム成功: ") + target));
+    EXPECT_TRUE(stored("vendor_history")
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("{\"楽天\":{\"count\":1,")));
+    EXPECT_FALSE(stored("save_directory")); // --save-dir is not remembered
+}
+
+TEST_F(Cli, UsesTheSaveFolderTheAppStored) {
+    SettingsStore(iniPath()).writeString(QStringLiteral("save_directory"),
+                                         path(QStringLiteral("chosen")));
+    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    const ChildRun r =
+        file(path(QStringLiteral("scan.pdf")), QStringLiteral("20231231"), QStringLiteral("A"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, path(QStringLiteral("chosen/2023/12/20231231_1100_A.pdf\n")));
+    EXPECT_TRUE(
+        r.errHasLine(QStringLiteral("保存先パスを復元: ") + path(QStringLiteral("chosen"))));
+}
+
+TEST_F(Cli, NoSaveFolderIsRefusedAndNothingMoves) {
+    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    const ChildRun r =
+        file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"), QStringLiteral("A"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.errLines().last(), QStringLiteral("保存先フォルダが設定されていません"));
+    EXPECT_EQ(readFile(path(QStringLiteral("scan.pdf"))), "doc");
+    EXPECT_FALSE(stored("vendor_history"));
+}
+
+TEST_F(Cli, TakenNamesGetSuffixesUntilTheHundredAndFirstIsRefused) {
+    writeFile(path(QStringLiteral("save/2024/05/20240501_1100_A.pdf")), "first");
+    writeFile(path(QStringLiteral("scan.pdf")), "second");
+    ChildRun r = file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"),
+                      QStringLiteral("A"), saveDirArgs());
+    EXPECT_EQ(r.out, path(QStringLiteral("save/2024/05/20240501_1100_A_2.pdf\n")));
+
+    for (int n = 3; n <= 100; ++n) {
+        writeFile(path(QStringLiteral("save/2024/05/20240501_1100_A_%1.pdf").arg(n)), "old");
+    }
+    writeFile(path(QStringLiteral("scan.pdf")), "the 101st");
+    r = file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"), QStringLiteral("A"),
+             saveDirArgs());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errLines().last(),
+              QStringLiteral("リネーム失敗: Exception: 100個以上の同名ファイルが既に存在します"));
+    EXPECT_EQ(readFile(path(QStringLiteral("scan.pdf"))), "the 101st");
+    EXPECT_EQ(folderEntries(path(QStringLiteral("save/2024/05"))).size(), 100);
+    // Only the filing that happened is counted.
+    EXPECT_TRUE(stored("vendor_history")
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("{\"A\":{\"count\":1,")));
+}
+
+struct FailureCase {
+    const char* label;
+    const char* date;
+    const char* source; // relative to the test folder
+    const char* noticeStart;
+};
+
+class CliFailure : public Cli, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailure, PrintsTheNoticeAndLeavesEverythingInPlace) {
+    const FailureCase& c = GetParam();
+    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    QDir(root()).mkpath(QStringLiteral("save"));
+    const ChildRun r = file(path(QString::fromUtf8(c.source)), QString::fromUtf8(c.date),
+                            QStringLiteral("A"), saveDirArgs());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.errLines().last().startsWith(QString::fromUtf8(c.noticeStart)))
+        << r.err.toStdString();
+    EXPECT_EQ(readFile(path(QStringLiteral("scan.pdf"))), "doc");
+    // The month folder may exist (it is made before the move); no file does.
+    QDirIterator files(path(QStringLiteral("save")), QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
+    EXPECT_EQ(folderEntries(root()), (QStringList{QStringLiteral("config"), QStringLiteral("save"),
+                                                  QStringLiteral("scan.pdf")}));
+    EXPECT_FALSE(stored("vendor_history"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, CliFailure,
+                         ::testing::Values(FailureCase{"shortDate", "2024", "scan.pdf",
+                                                       "リネーム失敗: Exception: "},
+                                           FailureCase{"escapingDate", "../../0501", "scan.pdf",
+                                                       "リネーム失敗: Exception: "},
+                                           FailureCase{"missingSource", "20240501", "gone.pdf",
+                                                       "リネーム失敗: Cannot copy file"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Cli, BadOptionsAreUsageErrors) {
+    const QList<QStringList> cases = {
+        {QStringLiteral("file")},
+        {QStringLiteral("file"), QStringLiteral("a.pdf"), QStringLiteral("--date"),
+         QStringLiteral("20240501")},
+        {QStringLiteral("file"), QStringLiteral("a.pdf"), QStringLiteral("--date")},
+        {QStringLiteral("file"), QStringLiteral("a.pdf"), QStringLiteral("b.pdf"),
+         QStringLiteral("--date=1"), QStringLiteral("--amount=1"), QStringLiteral("--vendor=V")},
+        {QStringLiteral("file"), QStringLiteral("a.pdf"), QStringLiteral("--date=1"),
+         QStringLiteral("--amount=1"), QStringLiteral("--vendor=V"),
+         QStringLiteral("--colour=red")},
+        {QStringLiteral("file"), QStringLiteral("a.pdf"), QStringLiteral("--date=20240501"),
+         QStringLiteral("--amount=1"), QStringLiteral("--vendor=")},
+        {QStringLiteral("history"), QStringLiteral("extra")},
+        {QStringLiteral("favorites")},
+        {QStringLiteral("favorites"), QStringLiteral("shuffle")},
+        {QStringLiteral("favorites"), QStringLiteral("add")},
+        {QStringLiteral("favorites"), QStringLiteral("add"), QStringLiteral("   ")},
+        {QStringLiteral("favorites"), QStringLiteral("import"), QStringLiteral("f.json")},
+        {QStringLiteral("favorites"), QStringLiteral("import"), QStringLiteral("f.json"),
+         QStringLiteral("--merge"), QStringLiteral("--replace")},
+    };
+    for (const QStringList& args : cases) {
+        const ChildRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: quillmarsh-cli"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+}
+
+// ---- history ---------------------------------------------------------------------
+
+TEST_F(Cli, HistoryAcrossProcessesKeepsOrderCountsAndTheStoredText) {
+    EXPECT_EQ(run({QStringLiteral("history")}).out, QString());
+    for (const QString& vendor :
+         {QStringLiteral("Amazon"), QStringLiteral("楽天"), QStringLiteral("Amazon")}) {
+        writeFile(path(QStringLiteral("scan.pdf")), pdfBytes(100));
+        ASSERT_EQ(file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"), vendor,
+                       saveDirArgs())
+                      .exitCode,
+                  0);
+    }
+    const ChildRun r = run({QStringLiteral("history")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, *stored("vendor_history") + u'\n');
+    const QRegularExpression form(QString::fromUtf8(
+        R"re(^\{"Amazon":\{"count":2,"lastUsed":"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})"\},)re"
+        R"re("楽天":\{"count":1,"lastUsed":"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})"\}\}\n$)re"));
+    const QRegularExpressionMatch match = form.match(r.out);
+    ASSERT_TRUE(match.hasMatch()) << r.out.toStdString();
+    EXPECT_GE(match.captured(1), match.captured(2)); // Amazon's last use is the third filing
+}
+
+TEST_F(Cli, DamagedHistoryIsReplacedByTheNextFiling) {
+    SettingsStore(iniPath()).writeString(
+        QStringLiteral("vendor_history"),
+        QStringLiteral(R"({"Old":{"count":2.0,"lastUsed":"2024-01-01"}})"));
+    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    ASSERT_EQ(file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"),
+                   QStringLiteral("New"), saveDirArgs())
+                  .exitCode,
+              0);
+    const QJsonObject history =
+        QJsonDocument::fromJson(stored("vendor_history")->toUtf8()).object();
+    EXPECT_EQ(history.keys(), QStringList{QStringLiteral("New")});
+    EXPECT_EQ(
+        history.value(QStringLiteral("New")).toObject().value(QStringLiteral("count")).toInt(), 1);
+}
+
+// ---- a source that cannot be deleted ----------------------------------------------------
+
+// The source lies in a folder its user may not change, so the rename and the
+// deletion are refused while the copy works. Root ignores folder permissions,
+// so as root the command runs as "nobody".
+TEST_F(Cli, UndeletableSourceIsCopiedKeptAndCounted) {
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_TRUE(QFile::setPermissions(root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    const QFileDevice::Permissions open = QFileDevice::Permissions(0x7777);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+    const QByteArray content = pdfBytes();
+    writeFile(path(QStringLiteral("locked/scan.pdf")), content);
+    QFile::setPermissions(path(QStringLiteral("locked/scan.pdf")),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QDir(m_dir.path()).mkpath(QStringLiteral("save"));
+    for (const char* folder : {"save", "config"}) {
+        QFile::setPermissions(path(QString::fromLatin1(folder)), open);
+    }
+    QFile::setPermissions(path(QStringLiteral("locked")), readOnly);
+    // The probe must be reachable for "nobody" wherever the build lives.
+    const QString probe = path(QStringLiteral("probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QM_FILING_CLI_PROBE), probe));
+    QFile::setPermissions(probe, readOnly);
+
+    const ChildRun r =
+        run({QStringLiteral("file"), path(QStringLiteral("locked/scan.pdf")),
+             QStringLiteral("--date"), QStringLiteral("20240501"), QStringLiteral("--amount"),
+             QStringLiteral("1100"), QStringLiteral("--vendor"), QStringLiteral("A"),
+             QStringLiteral("--save-dir"), path(QStringLiteral("save"))},
+            probe, asRoot);
+    QFile::setPermissions(path(QStringLiteral("locked")), open);
+    if (r.exitCode == childCouldNotDropPrivileges) {
+        GTEST_SKIP() << "running as root without the right to switch to the user nobody";
+    }
+
+    const QString target = path(QStringLiteral("save/2024/05/20240501_1100_A.pdf"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, target + u'\n');
+    EXPECT_EQ(readFile(target), content);
+    EXPECT_EQ(readFile(path(QStringLiteral("locked/scan.pdf"))), content);
+    QStringList retries;
+    for (const QString& line : r.errLines()) {
+        if (line.startsWith(QStringLiteral("元ファイル削除リトライ "))) {
+            retries.append(line.left(QStringLiteral("元ファイル削除リトライ 1/5: ").size()));
+        }
+    }
+    EXPECT_EQ(retries, (QStringList{QStringLiteral("元ファイル削除リトライ 1/5: "),
+                                    QStringLiteral("元ファイル削除リトライ 2/5: "),
+                                    QStringLiteral("元ファイル削除リトライ 3/5: "),
+                                    QStringLiteral("元ファイル削除リトライ 4/5: "),
+                                    QStringLiteral("元ファイル削除リトライ 5/5: ")}));
+    EXPECT_TRUE(r.errHasLine(
+        QStringLiteral("警告: コピーは完了したが元ファイルの削除に失敗したため、そのまま残す: ") +
+        path(QStringLiteral("locked/scan.pdf"))));
+    EXPECT_GE(r.elapsedMs, 4 * 200); // the pauses between the attempts
+    EXPECT_TRUE(stored("vendor_history")
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("{\"A\":{\"count\":1,")));
+    EXPECT_EQ(folderEntries(path(QStringLiteral("save/2024/05"))),
+              QStringList{QStringLiteral("20240501_1100_A.pdf")});
+}
+
+// ---- favorites ----------------------------------------------------------------------------
+
+class CliFavorites : public Cli {
+protected:
+    ChildRun favorites(const QStringList& args) const {
+        return run(QStringList{QStringLiteral("favorites")} + args);
+    }
+    QString storedList() const {
+        return stored("vostrel_qm_favorite_vendors").value_or(QStringLiteral("<absent>"));
+    }
+    QString importFile(const QByteArray& content) const {
+        const QString file = path(QStringLiteral("import.json"));
+        writeFile(file, content);
+        return file;
+    }
+};
+
+TEST_F(CliFavorites, ListAddRemoveRename) {
+    EXPECT_EQ(favorites({QStringLiteral("list")}).out, QString());
+    EXPECT_EQ(favorites({QStringLiteral("add"), QStringLiteral("Amazon")}).out,
+              QStringLiteral("Amazon\n"));
+    EXPECT_EQ(favorites({QStringLiteral("add"), QStringLiteral("  楽天 ")}).out,
+              QStringLiteral("楽天\nAmazon\n"));
+    EXPECT_EQ(favorites({QStringLiteral("add"), QStringLiteral("Amazon")}).out,
+              QStringLiteral("Amazon\n楽天\n"));
+    EXPECT_EQ(
+        favorites({QStringLiteral("rename"), QStringLiteral("楽天"), QStringLiteral("Rakuten")})
+            .out,
+        QStringLiteral("Amazon\nRakuten\n"));
+    const ChildRun missing =
+        favorites({QStringLiteral("rename"), QStringLiteral("X"), QStringLiteral("Y")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.isEmpty());
+    EXPECT_EQ(favorites({QStringLiteral("remove"), QStringLiteral("Amazon")}).out,
+              QStringLiteral("Rakuten\n"));
+    EXPECT_EQ(favorites({QStringLiteral("list")}).out, QStringLiteral("Rakuten\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["Rakuten"])"));
+}
+
+TEST_F(CliFavorites, ExportWritesTheExchangeFile) {
+    const ChildRun empty = favorites({QStringLiteral("export"), path(QStringLiteral("none.json"))});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, QStringLiteral("お気に入りが空のためエクスポートできません\n"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.json"))));
+
+    favorites({QStringLiteral("add"), QStringLiteral("Amazon")});
+    favorites({QStringLiteral("add"), QStringLiteral("楽天")});
+    const ChildRun r = favorites({QStringLiteral("export"), path(QStringLiteral("backup.JSON"))});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("お気に入りを 2 件エクスポートしました\n"));
+    const QByteArray written = readFile(path(QStringLiteral("backup.JSON.json")));
+    const QRegularExpression layout(QStringLiteral(
+        "^\\{\n  \"version\": 1,\n  \"app\": \"quillmarsh\",\n"
+        "  \"exported_at\": \"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\",\n"
+        "  \"favorites\": \\[\n    \"楽天\",\n    \"Amazon\"\n  \\]\n\\}$"));
+    EXPECT_TRUE(layout.match(QString::fromUtf8(written)).hasMatch()) << written.toStdString();
+
+    const ChildRun failed =
+        favorites({QStringLiteral("export"), path(QStringLiteral("no/such/folder/x.json"))});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.startsWith(QStringLiteral("エクスポートに失敗しました: ")))
+        << failed.err.toStdString();
+}
+
+TEST_F(CliFavorites, ImportIntoAnEmptyListReplacesWhateverTheMode) {
+    const ChildRun r =
+        favorites({QStringLiteral("import"), importFile(R"({"favorites":["X","A","X"]})"),
+                   QStringLiteral("--merge")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("お気に入りを 3 件インポートしました\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["X","A","X"])"));
+}
+
+TEST_F(CliFavorites, MergeAndReplaceNotices) {
+    favorites({QStringLiteral("add"), QStringLiteral("B")});
+    favorites({QStringLiteral("add"), QStringLiteral("A")});
+    ChildRun r = favorites({QStringLiteral("import"), QStringLiteral("--merge"),
+                            importFile(R"({"app":"quillmarsh","favorites":["X","A","X"]})")});
+    EXPECT_EQ(r.out, QStringLiteral("お気に入りをマージしました(現在: 3 件)\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["X","A","B"])"));
+
+    r = favorites({QStringLiteral("import"), importFile(R"({"favorites":["A","A"]})"),
+                   QStringLiteral("--replace")});
+    EXPECT_EQ(r.out, QStringLiteral("お気に入りを置き換えました(2 件)\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["A","A"])"));
+}
+
+struct ImportFailure {
+    const char* label;
+    const char* content; // nullptr: no file at all
+    const char* notice;  // whole line, or its start when it ends in ": "
+};
+
+class CliImportFailure : public CliFavorites,
+                         public ::testing::WithParamInterface<ImportFailure> {};
+
+TEST_P(CliImportFailure, RefusedOnStandardErrorWithTheListUnchanged) {
+    const ImportFailure& c = GetParam();
+    favorites({QStringLiteral("add"), QStringLiteral("A")});
+    const QString file =
+        c.content ? importFile(QByteArray(c.content)) : path(QStringLiteral("missing.json"));
+    const ChildRun r = favorites({QStringLiteral("import"), file, QStringLiteral("--replace")});
+    const QString notice = QString::fromUtf8(c.notice);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    if (notice.endsWith(QStringLiteral(": "))) {
+        EXPECT_TRUE(r.err.startsWith(notice)) << r.err.toStdString();
+        EXPECT_GT(r.err.size(), notice.size() + 1);
+    } else {
+        EXPECT_EQ(r.err, notice + u'\n');
+    }
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["A"])"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, CliImportFailure,
+    ::testing::Values(
+        ImportFailure{"otherApp", R"({"app":"x","favorites":["B"]})",
+                      "インポート失敗: 別のアプリのお気に入りファイルのようです"},
+        ImportFailure{"noFavorites", R"({"app":"quillmarsh"})",
+                      "インポート失敗: お気に入りデータが見つかりません"},
+        ImportFailure{"notJson", "favorites", "インポート失敗: "},
+        ImportFailure{"emptyList", R"({"favorites":[]})", "ファイルにお気に入りが含まれていません"},
+        ImportFailure{"topLevelArray", R"(["B"])", "インポートに失敗しました: "},
+        ImportFailure{"numberName", R"({"favorites":["B",2]})", "インポートに失敗しました: "},
+        ImportFailure{"brokenUtf8", "{\"favorites\":[\"\xC3\x28\"]}", "インポートに失敗しました: "},
+        ImportFailure{"missingFile", nullptr, "インポートに失敗しました: "}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
