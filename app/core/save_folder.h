@@ -31,7 +31,8 @@ std::optional<SaveFolder> restoreSaveFolder(const SettingsStore& store);
 void storeSaveFolder(SettingsStore& store, const SaveFolder& folder);
 
 // The folder to use now, or nullopt. Bookmark first (failure logged, then
-// falls back to the path). Does not test existence.
+// falls back to the path; a bookmark granting no path gives nullopt). Does not
+// test existence.
 std::optional<QString> resolveSaveDirectory(const SaveFolder& folder, FolderBookmarks* bookmarks);
 
 // The program and argument list that show a folder in the system file
