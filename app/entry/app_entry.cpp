@@ -12,6 +12,7 @@
 #include "services/process_program_runner.h"
 #include "services/qt_file_dialogs.h"
 #include "services/standard_known_folders.h"
+#include "widgets/dialog_favorites_prompts.h"
 
 #include <QtGlobal>
 #include <cstdio>
@@ -31,6 +32,7 @@ struct PlatformServices {
     std::unique_ptr<qm::ProcessProgramRunner> programRunner;
     std::unique_ptr<qm::DialogSaveFolderPrompts> saveFolderPrompts;
     std::unique_ptr<qm::SystemClock> clock;
+    std::unique_ptr<qm::DialogFavoritesPrompts> favoritesPrompts;
 };
 
 PlatformServices& platformServices() {
@@ -84,6 +86,8 @@ qm::AppServices registerPlatformServices() {
     services.saveFolderPrompts = owned.saveFolderPrompts.get();
     owned.clock = std::make_unique<qm::SystemClock>();
     services.clock = owned.clock.get();
+    owned.favoritesPrompts = std::make_unique<qm::DialogFavoritesPrompts>();
+    services.favoritesPrompts = owned.favoritesPrompts.get();
     return services;
 }
 

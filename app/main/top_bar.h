@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace qm {
+
+// The main page's top bar: title, the preview toggle (while a document is
+// held) and the settings button, with a 16-pixel gap at the end.
+class TopBar final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TopBar)
+
+public:
+    explicit TopBar(QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setPreviewToggle(bool visible, bool previewShown);
+
+signals:
+    void previewToggleClicked();
+    void settingsClicked();
+
+private:
+    QLabel* m_title = nullptr;
+    QToolButton* m_previewToggle = nullptr;
+    QToolButton* m_settings = nullptr;
+};
+
+} // namespace qm
