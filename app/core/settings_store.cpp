@@ -63,6 +63,7 @@ SettingsStore::SettingsStore(const QString& iniFilePath)
 SettingsStore::~SettingsStore() = default;
 
 std::optional<QString> SettingsStore::readString(const QString& key) const {
+    const QMutexLocker lock(&m_mutex);
     // Picks up what another process (the CLI or the app) wrote meanwhile.
     m_settings->sync();
     if (!readable(*m_settings)) {
@@ -82,6 +83,7 @@ std::optional<QString> SettingsStore::readString(const QString& key) const {
 }
 
 void SettingsStore::writeString(const QString& key, const QString& value) {
+    const QMutexLocker lock(&m_mutex);
     const QVariant previous = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -17,7 +18,8 @@ inline constexpr char favoriteVendors[] = "vostrel_qm_favorite_vendors";
 
 // The platform key-value settings store (QSettings). Values are strings.
 // Every write is flushed to disk before it returns; a write that did not reach
-// the disk throws FileSystemError.
+// the disk throws FileSystemError. Calls may come from several threads (loads
+// run off the UI thread); they are serialised.
 class SettingsStore {
 public:
     // The application's store at the standard location (XDG_CONFIG_HOME on
@@ -38,6 +40,7 @@ public:
     QString location() const;
 
 private:
+    mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
 };
 
