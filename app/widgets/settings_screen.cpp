@@ -255,6 +255,8 @@ void SettingsScreen::rebuildFavoriteRows() {
         QWidget* row = favoriteRow(name);
         m_rows.append(row);
         m_rowsLayout->addWidget(row);
+        // Shown now rather than on the next event-loop turn.
+        row->show();
     }
     m_emptyLine->setVisible(m_favorites.isEmpty());
 }

@@ -289,6 +289,8 @@ void VendorPickerDialog::rebuildFavoriteTiles() {
         connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
         m_favoriteTiles.append(tile);
         m_favoriteTilesLayout->addWidget(tile);
+        // Shown now rather than on the next event-loop turn.
+        tile->show();
     }
 }
 
