@@ -80,6 +80,12 @@ QM_ENGINE_API void QmEngineReloadSystemFonts(QmEngineRef engine);
 // The view a plug-in works on.
 QM_ENGINE_API QmViewRef QmPluginRegistrarGetView(QmPluginRegistrarRef registrar);
 
+#if defined(_WIN32)
+// Files dropped from the shell onto the view (UTF-8 paths), for the app's
+// drop area. On Linux, Qt delivers drops to the view itself.
+QM_ENGINE_API void QmViewDeliverDroppedFiles(QmViewRef view, int count, const char** paths);
+#endif
+
 // DPI of a monitor; 96 is scale 1.0.
 QM_ENGINE_API UINT QmGetDpiForMonitor(HMONITOR monitor);
 // After the process's standard streams were reopened, the engine's own output

@@ -9,13 +9,13 @@
 #endif
 
 void DropTargetPluginRegisterWithRegistrar(QmPluginRegistrarRef registrar) {
-    HWND view = QmViewGetHWND(QmPluginRegistrarGetView(registrar));
+    QmViewRef view = QmPluginRegistrarGetView(registrar);
     if (view == nullptr)
         return;
 #ifdef _WIN32
     qm::plugins::AcceptFileDrops(view);
 #else
-    if (QWidget* widget = qm::win32::widgetFromHandle(view))
+    if (QWidget* widget = qm::win32::widgetFromHandle(QmViewGetHWND(view)))
         new qm::plugins::FileDropForwarder(widget);
 #endif
 }
