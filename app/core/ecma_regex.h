@@ -53,7 +53,9 @@ public:
     // resumes at the end of each match (one further after an empty match).
     void forEachMatch(QStringView text, const std::function<void(const Match&)>& onMatch) const;
 
+    // The matches refer to the text: keep it alive while they are used.
     std::vector<Match> matchAll(QStringView text) const;
+    std::vector<Match> matchAll(const QString&& text) const = delete;
 
     // Replaces every match (as forEachMatch finds them) by replacement(match).
     QString replaceAll(QStringView text,

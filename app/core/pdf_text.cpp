@@ -32,6 +32,11 @@ QString pageTexts(const QByteArray& pdfBytes) {
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
+    // QtPdf refuses a document without pages with status Error but no error
+    // code; such a document simply has no text.
+    if (document.status() == QPdfDocument::Status::Error &&
+        document.error() == QPdfDocument::Error::None)
+        return {};
     if (document.status() != QPdfDocument::Status::Ready)
         throw DocumentReadError(openFailure(document.error()));
     QString text;

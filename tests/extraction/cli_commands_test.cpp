@@ -1,0 +1,178 @@
+#include "cli/commands.h"
+#include "core/document_text.h"
+#include "support/pdf_fixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace qm {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct CommandRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CommandRun run(int (*command)(const QStringList&, cli::Streams), const QStringList& args,
+               const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int code = command(args, cli::Streams{in, out, err});
+    return {code, out.str(), err.str()};
+}
+
+std::vector<Json> jsonLines(const std::string& output) {
+    std::vector<Json> lines;
+    std::istringstream stream(output);
+    std::string line;
+    while (std::getline(stream, line))
+        lines.push_back(Json::parse(line));
+    return lines;
+}
+
+std::vector<std::string> keys(const Json& object) {
+    std::vector<std::string> names;
+    for (const auto& item : object.items())
+        names.push_back(item.key());
+    return names;
+}
+
+class ExtractCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fixtures::writePdf(
+            m_dir.filePath("r.PDF"),
+            {{{"楽天モバイル株式会社 東京都世田谷区玉川 お問い合わせはウェブサイトへ",
+               "ご請求金額 ¥1,100", "2024年5月1日"}}}));
+        ASSERT_TRUE(fixtures::writePdf(m_dir.filePath("scan.pdf"), {{{"画像"}, true}}));
+        ASSERT_TRUE(fixtures::writeBytes(m_dir.filePath("bad.pdf"), "garbage"));
+    }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
+    const QStringList files = {file("r.PDF"), file("scan.pdf"), file("bad.pdf"), file("a.pdf.png")};
+    const CommandRun result = run(cli::runExtract, files);
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<Json> lines = jsonLines(result.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::string> order = {"file",  "status",  "message",
+                                            "dates", "amounts", "vendor"};
+    for (const Json& line : lines)
+        EXPECT_EQ(keys(line), order);
+
+    EXPECT_EQ(lines[0]["file"], file("r.PDF").toStdString());
+    EXPECT_EQ(lines[0]["status"], "ok");
+    EXPECT_EQ(lines[0]["message"], readDocument(file("r.PDF")).message.toStdString());
+    EXPECT_EQ(lines[0]["dates"], Json::array({"20240501"}));
+    EXPECT_EQ(lines[0]["amounts"], Json::array({"1100"}));
+    EXPECT_EQ(lines[0]["vendor"], "楽天モバイル");
+
+    EXPECT_EQ(lines[1]["status"], "no_text");
+    EXPECT_EQ(lines[1]["message"], noTextMessage().toStdString());
+    EXPECT_EQ(lines[2]["status"], "error");
+    EXPECT_EQ(lines[3]["status"], "not_pdf");
+    EXPECT_EQ(lines[3]["message"], notPdfMessage(file("a.pdf.png")).toStdString());
+    EXPECT_EQ(lines[3]["dates"], Json::array());
+    EXPECT_EQ(lines[3]["vendor"], "");
+    // Non-ASCII text stays readable UTF-8.
+    EXPECT_NE(result.out.find("楽天モバイル"), std::string::npos);
+    EXPECT_EQ(result.out.find("\\u"), std::string::npos);
+}
+
+TEST_F(ExtractCommand, ExitsZeroWhenEveryFileIsReadOrHasNoText) {
+    EXPECT_EQ(run(cli::runExtract, {file("r.PDF"), file("scan.pdf")}).exitCode, 0);
+    EXPECT_EQ(run(cli::runExtract, {file("bad.pdf")}).exitCode, 1);
+    EXPECT_EQ(run(cli::runExtract, {"--", "-weird.txt"}).exitCode, 1);
+}
+
+TEST(ExtractTextCommand, NormalisesAndExtractsEachLine) {
+    const std::string input = "\"小計\u3000１，０００円 消費税 100円 合計 1〃100円\\n2024/5/1\"\n"
+                              "\n"
+                              "\"Google Cloud\"\n";
+    const CommandRun result = run(cli::runExtract, {"--text"}, input);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(
+        result.out,
+        "{\"text\":\"小計 1,000円 消費税 100円 合計 1,100円\\n2024/5/1\",\"dates\":[\"20240501\"],"
+        "\"amounts\":[\"1100\",\"1000\",\"100\"],\"vendor\":\"\"}\n"
+        "{\"text\":\"Google Cloud\",\"dates\":[],\"amounts\":[],\"vendor\":\"Google Cloud\"}\n");
+}
+
+TEST(ExtractTextCommand, StopsAtALineThatIsNoJsonString) {
+    const CommandRun result = run(cli::runExtract, {"--text"}, "\"a\"\n42\n\"b\"\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(jsonLines(result.out).size(), 1u);
+    EXPECT_NE(result.err.find("line 2"), std::string::npos);
+}
+
+TEST(ExtractUsage, RejectsUnknownOptionsAndMissingFiles) {
+    for (const QStringList& args : {QStringList{}, QStringList{"--bogus", "a.pdf"},
+                                    QStringList{"--text", "a.pdf"}, QStringList{"--"}}) {
+        const CommandRun result = run(cli::runExtract, args);
+        EXPECT_EQ(result.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_NE(result.err.find("quillmarsh-cli extract:"), std::string::npos);
+    }
+    EXPECT_EQ(run(cli::runExtract, {"--help"}).exitCode, 0);
+}
+
+TEST(NameCommand, PrintsTheSuggestedName) {
+    struct NameCase {
+        QStringList args;
+        std::string out;
+    };
+    const QList<NameCase> cases = {
+        {{"--date", "20240501", "--amount", "1100", "--vendor", "Amazon"},
+         "20240501_1100_Amazon.pdf\n"},
+        {{"--vendor", "A/B社", "--memo", " コピー用紙 ", "--amount", "1100", "--date", "20240501"},
+         "20240501_コピー用紙_1100_AB社.pdf\n"},
+        {{"--date", "20240501", "--amount", "", "--vendor", "Amazon", "--memo", "x"}, "\n"},
+        {{"--date", "20240501", "--vendor", "Amazon"}, "\n"},
+    };
+    for (const NameCase& c : cases) {
+        const CommandRun result = run(cli::runName, c.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.out, c.out) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(NameCommand, RejectsUnknownRepeatedOrIncompleteOptions) {
+    for (const QStringList& args :
+         {QStringList{"--date", "1", "--colour", "red"}, QStringList{"--date", "1", "--date", "2"},
+          QStringList{"--date"}, QStringList{"20240501"}}) {
+        const CommandRun result = run(cli::runName, args);
+        EXPECT_EQ(result.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_NE(result.err.find("quillmarsh-cli name:"), std::string::npos);
+    }
+}
+
+// The built program runs without any GUI platform: QtPdf works in a plain
+// QCoreApplication.
+TEST_F(ExtractCommand, RunsAsAProgramWithoutAGuiPlatform) {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(QM_CLI_PATH), {"extract", file("r.PDF")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const std::vector<Json> lines = jsonLines(cli.readAllStandardOutput().toStdString());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["status"], "ok");
+    EXPECT_EQ(lines[0]["amounts"], Json::array({"1100"}));
+    EXPECT_EQ(lines[0]["vendor"], "楽天モバイル");
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,174 @@
+#include "core/document_text.h"
+#include "support/pdf_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using fixtures::PdfPage;
+
+struct NormalizeCase {
+    QString raw;
+    QString expected;
+};
+
+TEST(NormalizeDocumentText, FoldsCompatibilityFormsAndDittoMarks) {
+    const QList<NormalizeCase> cases = {
+        {"1〃000円", "1,000円"},
+        {"1〃2〃3", "1,2〃3"},
+        {"１〃０００", "1,000"}, // full-width digits are folded first
+        {"１，２３４", "1,234"},
+        {"合計\u3000￥１，２３４（税込）", "合計 ¥1,234(税込)"},
+        {"\u2f49\u2f47", "月日"}, // Kangxi radicals that PDF text layers often carry
+        {"ｶﾞ", "ガ"},
+        {"a〃1 1〃a 〃", "a〃1 1〃a 〃"},
+        {"", ""},
+    };
+    for (const NormalizeCase& c : cases) {
+        SCOPED_TRACE(c.raw.toStdString());
+        EXPECT_EQ(normalizeDocumentText(c.raw), c.expected);
+    }
+}
+
+TEST(DocumentMessages, AreTheAppsOwnTexts) {
+    EXPECT_EQ(notPdfMessage("/tmp/scan.pdf.png"),
+              QStringLiteral("エラー: PDFファイルではありません (/tmp/scan.pdf.png)"));
+    const QStringList lines = noTextMessage().split('\n');
+    EXPECT_EQ(lines, QStringList({"このPDFからはテキストを抽出できませんでした。", "",
+                                  "文字が図形化(アウトライン化)されているか、",
+                                  "スキャン画像のみのPDFの可能性があります。",
+                                  "この場合、PDF内に文字データが存在しないため",
+                                  "自動読み取りはできません。", "",
+                                  "日付・金額・取引先を手入力してください。",
+                                  "入力後は通常どおりリネーム・保存できます。"}));
+}
+
+TEST(HasPdfSuffix, AcceptsAnyLetterCase) {
+    for (const QString& path : QStringList{"a.pdf", "A.PDF", "x/y.Pdf", ".pdf", "scan.png.pdf"})
+        EXPECT_TRUE(hasPdfSuffix(path)) << path.toStdString();
+    for (const QString& path : QStringList{"scan.pdf.png", "a.pdfx", "pdf", "a.pd f", ""})
+        EXPECT_FALSE(hasPdfSuffix(path)) << path.toStdString();
+}
+
+class ReadDocument : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString receipt(const QString& name) const {
+        const QList<PdfPage> pages = {
+            {{"領収書", "株式会社テスト 御中", "発行日 2024年5月1日"}},
+            // pdfium reads a page with only a few short lines as vertical writing;
+            // real receipts have wide lines like this one.
+            {{"株式会社テスト 東京都千代田区丸の内 お問い合わせはウェブサイトへ",
+              "ご請求金額：￥１２，３４５（税込）", "１〃０００円"}},
+            {{"写真だけのページ 2099年1月1日"}, true},
+            {{"Amazon.co.jp 注文番号 250-1234567"}},
+        };
+        const QString file = path(name);
+        EXPECT_TRUE(fixtures::writePdf(file, pages));
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ReadDocument, ReadsEveryPageInOrderAndExtracts) {
+    for (const QString& name : QStringList{"receipt.pdf", "RECEIPT.PDF"}) {
+        SCOPED_TRACE(name.toStdString());
+        const DocumentReadResult result = readDocument(receipt(name));
+        ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+        const QString& text = result.message;
+        // Page texts, each followed by a line feed; the picture page adds only its own.
+        const qsizetype first = text.indexOf("発行日 2024年5月1日");
+        const qsizetype second = text.indexOf("ご請求金額:¥12,345(税込)");
+        const qsizetype last = text.indexOf("Amazon.co.jp 注文番号 250-1234567");
+        ASSERT_GE(first, 0) << text.toStdString();
+        ASSERT_GT(second, first) << text.toStdString();
+        ASSERT_GT(last, second);
+        EXPECT_TRUE(text.contains("1,000円"));
+        EXPECT_TRUE(text.mid(second).contains("1,000円\n\nAmazon.co.jp")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("250-1234567\n"));
+        EXPECT_FALSE(text.contains("2099"));
+        EXPECT_EQ(result.dates, QStringList{"20240501"});
+        EXPECT_EQ(result.amounts, QStringList({"12345", "1000"}));
+        EXPECT_EQ(result.vendor, "Amazon");
+    }
+}
+
+TEST_F(ReadDocument, RefusesANameWithoutPdfSuffixWithoutReadingIt) {
+    const QString file = path("scan.pdf.png");
+    receipt("scan.pdf");
+    ASSERT_TRUE(QFile::copy(path("scan.pdf"), file));
+    for (const QString& name : QStringList{file, path("missing.txt")}) {
+        const DocumentReadResult result = readDocument(name);
+        EXPECT_EQ(result.status, DocumentReadStatus::NotPdf);
+        EXPECT_EQ(result.message, "エラー: PDFファイルではありません (" + name + ")");
+        EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
+    }
+}
+
+TEST_F(ReadDocument, GivesTheNoTextMessageForPdfsWithoutText) {
+    ASSERT_TRUE(fixtures::writePdf(
+        path("scan.pdf"), {{{"スキャンした領収書 合計 ¥1,000"}, true}, {{"2ページ目"}, true}}));
+    ASSERT_TRUE(fixtures::writePdf(path("blank.pdf"), {{{"\u3000 "}}, {{}}}));
+    ASSERT_TRUE(fixtures::writePdfWithoutPages(path("empty.pdf")));
+    for (const QString& name : QStringList{"scan.pdf", "blank.pdf", "empty.pdf"}) {
+        SCOPED_TRACE(name.toStdString());
+        const DocumentReadResult result = readDocument(path(name));
+        EXPECT_EQ(result.status, DocumentReadStatus::NoText);
+        EXPECT_EQ(result.message, noTextMessage());
+        EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
+    }
+}
+
+TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
+    ASSERT_TRUE(fixtures::writeBytes(path("damaged.pdf"), "%PDF-1.4\nthis is not really a PDF"));
+    ASSERT_TRUE(fixtures::writeBytes(path("zero.pdf"), ""));
+    const QString plain = receipt("plain.pdf");
+    ASSERT_TRUE(fixtures::encryptPdf(plain, path("locked.pdf"), "secret"))
+        << "qpdf is needed to make the password-protected fixture";
+    ASSERT_TRUE(QDir().mkdir(path("folder.pdf")));
+
+    struct ErrorCase {
+        QString name;
+        QString message;
+    };
+    const QList<ErrorCase> cases = {
+        {"damaged.pdf", "エラー: PDFを開けません (ファイルが壊れているか、PDFではありません)"},
+        {"zero.pdf", "エラー: PDFを開けません (ファイルが壊れているか、PDFではありません)"},
+        {"locked.pdf", "エラー: PDFを開けません (パスワードで保護されています)"},
+        {"missing.pdf", "エラー: ファイルを読み込めません (No such file or directory)"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const DocumentReadResult result = readDocument(path(c.name));
+        EXPECT_EQ(result.status, DocumentReadStatus::Error);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
+    }
+    const DocumentReadResult folder = readDocument(path("folder.pdf"));
+    EXPECT_EQ(folder.status, DocumentReadStatus::Error);
+    EXPECT_TRUE(folder.message.startsWith("エラー: ")) << folder.message.toStdString();
+}
+
+TEST_F(ReadDocument, GivesTheSameResultOnWorkerThreads) {
+    const QString file = receipt("receipt.pdf");
+    const DocumentReadResult direct = readDocument(file);
+    QList<QFuture<DocumentReadResult>> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.append(QtConcurrent::run(readDocument, file));
+    for (auto& run : runs) {
+        const DocumentReadResult result = run.result();
+        EXPECT_EQ(result.status, DocumentReadStatus::Ok);
+        EXPECT_EQ(result.message, direct.message);
+        EXPECT_EQ(result.amounts, direct.amounts);
+    }
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,258 @@
+// The linear-time matcher must find exactly what a classic backtracking
+// engine finds. Qt's PCRE2 (with \d and \s spelled out as ECMAScript defines
+// them) is the reference here, on many generated texts made of the pieces the
+// patterns care about, small enough for PCRE2's backtracking to finish.
+
+#include "core/ecma_regex.h"
+#include "core/extraction_patterns.h"
+#include "support/pcre_reference.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace qm {
+namespace {
+
+const QStringList pieces = {
+    "0",          "1",
+    "2",          "5",
+    "9",          "12",
+    "2024",       "007",
+    ",",          ",",
+    " ",          " ",
+    "  ",         "\n",
+    "\t",         "\r\n",
+    "\u3000",     "\u00a0",
+    "\ufeff",     "\u2028",
+    "\u205f",     "\u0085",
+    ".",          ".00",
+    "%",          ":",
+    "：",         "¥",
+    "￥",         "\\",
+    "$",          "円",
+    "(",          ")",
+    "（",         "）",
+    "(円)",       "（円）",
+    "(税込)",     "（税込）",
+    "(税",        "を含む)",
+    "（税",       "を含む）",
+    "(税抜)",     "（税抜）",
+    "合計",       "合計",
+    "小計",       "税",
+    "計",         "入",
+    "|",          "JPY",
+    "税金を含む", "消費税",
+    "税額",       "税込合計金額",
+    "合計金額",   "請求合計額",
+    "ご請求金額", "ご請求額",
+    "請求額",     "請求金額",
+    "年",         "月",
+    "日",         "/",
+    "-",          "令和",
+    "平成",       "May",
+    "December",   "January",
+    "〃",         "a",
+    "x",          "*",
+    "?",          "\"",
+    "<",          ">",
+    "１",         "5月",
+    "10%",
+};
+
+QString randomText(std::mt19937& random, int maxPieces) {
+    std::uniform_int_distribution<int> count(0, maxPieces);
+    std::uniform_int_distribution<int> pick(0, int(pieces.size()) - 1);
+    QString text;
+    for (int n = count(random); n > 0; --n)
+        text += pieces[pick(random)];
+    return text;
+}
+
+// Long runs of the characters that make backtracking engines work hardest.
+QString randomRunText(std::mt19937& random) {
+    static const QStringList runPieces = {"1",      "9", ",",      " ",    "\n",
+                                          "\u3000", ".", "円",     "合計", "小計",
+                                          "¥",      "$", "消費税", "JPY",  "ご請求額"};
+    std::uniform_int_distribution<int> count(0, 160);
+    std::uniform_int_distribution<int> pick(0, int(runPieces.size()) - 1);
+    std::uniform_int_distribution<int> bias(0, 9);
+    QString text;
+    for (int n = count(random); n > 0; --n)
+        text += bias(random) < 7 ? runPieces[bias(random) % 4] : runPieces[pick(random)];
+    return text;
+}
+
+QString pickFrom(std::mt19937& random, const QStringList& list) {
+    return list[std::uniform_int_distribution<int>(0, int(list.size()) - 1)(random)];
+}
+
+int between(std::mt19937& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+QString digitRun(std::mt19937& random, int low, int high) {
+    QString digits;
+    for (int n = between(random, low, high); n > 0; --n)
+        digits += QChar(u'0' + between(random, 0, 9));
+    return digits;
+}
+
+// Mostly the lengths the date rows look for, sometimes one more or none.
+QString fieldDigits(std::mt19937& random) {
+    static const QList<int> lengths = {1, 1, 2, 2, 2, 4, 4, 4, 0, 3, 5};
+    const int length = lengths[between(random, 0, int(lengths.size()) - 1)];
+    return digitRun(random, length, length);
+}
+
+// Date-shaped texts: digit groups of 0 to 5 digits with mostly fitting
+// separators, era names and month names, so that every date row matches often
+// and nearly matches more often.
+QString randomDateLikeText(std::mt19937& random) {
+    static const QList<QStringList> styles = {
+        {"年", "月", "日"}, {"年", "月", "日"}, {"-", "-", ""}, {"/", "/", ""}};
+    static const QStringList prefixes = {"",      "",       "令和",       "平成", "令和", "平成",
+                                         "令和 ", "平成\n", "令和\u3000", "x",    "1",    "元"};
+    static const QStringList months = {"May", "December", "January", "may", "Sept"};
+    static const QStringList stray = {"年", "月", "日", "/", "-", ",", " ", "\n", "."};
+    static const QStringList joins = {"", " ", "\n", "/", "年", "〃"};
+    QString text;
+    for (int part = between(random, 1, 4); part > 0; --part) {
+        if (between(random, 0, 4) == 0) {
+            text += pickFrom(random, months) + pickFrom(random, {" ", "  ", "\n", ""}) +
+                    digitRun(random, 0, 3) + pickFrom(random, {",", ", ", ",\n", " "}) +
+                    digitRun(random, 3, 5);
+        } else {
+            const QStringList& style = pickFrom(random, {styles[0].join('|'), styles[1].join('|'),
+                                                         styles[2].join('|'), styles[3].join('|')})
+                                           .split('|');
+            text += pickFrom(random, prefixes);
+            for (int field = 0; field < 3; ++field)
+                text += fieldDigits(random) +
+                        (between(random, 0, 9) < 8 ? style[field] : pickFrom(random, stray));
+        }
+        text += pickFrom(random, joins);
+    }
+    return text;
+}
+
+// Amount-shaped texts: a label, an optional sign or note, digit groups with
+// commas and spaces, optional decimals and what may follow an amount.
+QString randomAmountLikeText(std::mt19937& random) {
+    static const QStringList labels = {"",         "合計",   "小計",   "税込合計金額", "ご請求額",
+                                       "請求額",   "消費税", "税額",   "JPY",          "$",
+                                       "¥",        "税合計", "計合計", "入合計",       "|合計",
+                                       "合計 JPY", "x",      "JPY ",   "JPY\n"};
+    static const QStringList notes = {
+        "",       "",     "",      "",  ":",  "(円)", "(税込)", "(税 10%を含む)",
+        "(税抜)", " 10%", "8.5 %", "¥", "\\", "￥",   "\n"};
+    static const QStringList gaps = {"", " ", "  ", "\n", "\u3000", ",", ", ", "〃"};
+    static const QStringList tails = {"",
+                                      "円",
+                                      " 円",
+                                      ".00",
+                                      ".5",
+                                      ".00 1.00",
+                                      " 税金を含む",
+                                      ".50税金を含む",
+                                      "税金を含む",
+                                      ".5\n税金を含む",
+                                      "1",
+                                      "x",
+                                      "%",
+                                      "〃0"};
+    QString text;
+    for (int part = between(random, 1, 3); part > 0; --part) {
+        text += pickFrom(random, labels) + pickFrom(random, gaps) + pickFrom(random, notes) +
+                pickFrom(random, gaps);
+        for (int group = between(random, 0, 4); group > 0; --group)
+            text += digitRun(random, 1, 4) + pickFrom(random, gaps);
+        text += pickFrom(random, tails) + pickFrom(random, {" ", "", "\n"});
+    }
+    return text;
+}
+
+QString generatedText(std::mt19937& random, int i) {
+    switch (i % 4) {
+    case 0:
+        return randomText(random, 30);
+    case 1:
+        return randomDateLikeText(random);
+    case 2:
+        return randomAmountLikeText(random);
+    default:
+        return randomRunText(random);
+    }
+}
+
+QStringList ours(const EcmaRegex& regex, const QString& text) {
+    QStringList found;
+    regex.forEachMatch(text, [&](const EcmaRegex::Match& m) {
+        QString item = QStringLiteral("%1-%2").arg(m.start()).arg(m.end());
+        for (int g = 1; g <= regex.captureCount(); ++g)
+            item +=
+                m.hasCaptured(g) ? QStringLiteral("|%1").arg(m.captured(g)) : QStringLiteral("|-");
+        found.append(item);
+    });
+    return found;
+}
+
+QStringList theirs(const QRegularExpression& regex, const QString& text) {
+    QStringList found;
+    auto it = regex.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_TRUE(m.isValid());
+        QString item = QStringLiteral("%1-%2").arg(m.capturedStart()).arg(m.capturedEnd());
+        for (int g = 1; g <= regex.captureCount(); ++g)
+            item += m.capturedStart(g) >= 0 ? QStringLiteral("|%1").arg(m.captured(g))
+                                            : QStringLiteral("|-");
+        found.append(item);
+    }
+    return found;
+}
+
+QStringList allPatterns() {
+    QStringList list;
+    for (const char16_t* p : patterns::dates)
+        list.append(QString::fromUtf16(p));
+    for (const char16_t* p : patterns::amounts)
+        list.append(QString::fromUtf16(p));
+    list.append(QString::fromUtf16(patterns::dittoBetweenDigits));
+    list.append(QString::fromUtf16(patterns::reservedFileNameCharacters));
+    return list;
+}
+
+TEST(MatcherEquivalence, AgreesWithPcreOnGeneratedTexts) {
+    std::mt19937 random(20240501);
+    for (const QString& pattern : allPatterns()) {
+        SCOPED_TRACE(pattern.toStdString());
+        const EcmaRegex regex(pattern);
+        const QRegularExpression reference = reference::pcreRegex(pattern);
+        ASSERT_TRUE(reference.isValid()) << reference.errorString().toStdString();
+        ASSERT_EQ(regex.captureCount(), reference.captureCount());
+        int withMatches = 0;
+        for (int i = 0; i < 12000; ++i) {
+            const QString text = generatedText(random, i);
+            const QStringList expected = theirs(reference, text);
+            withMatches += expected.isEmpty() ? 0 : 1;
+            ASSERT_EQ(ours(regex, text), expected) << "text: " << text.toStdString();
+        }
+        // The generator must actually reach the pattern, or agreeing proves nothing.
+        EXPECT_GE(withMatches, 25);
+    }
+}
+
+TEST(MatcherEquivalence, ReferenceSpellsOutEcmaScriptClasses) {
+    // The reference itself is only useful if its \s and \d are ECMAScript's.
+    const QRegularExpression space = reference::pcreRegex(QStringLiteral("^\\s+$"));
+    EXPECT_TRUE(space.match(QStringLiteral("\u3000\ufeff\u2028\u00a0\t")).hasMatch());
+    EXPECT_FALSE(space.match(QStringLiteral("\u0085")).hasMatch());
+    const QRegularExpression digits = reference::pcreRegex(QStringLiteral("^[\\d,]+$"));
+    EXPECT_TRUE(digits.match(QStringLiteral("1,2")).hasMatch());
+    EXPECT_FALSE(digits.match(QStringLiteral("１")).hasMatch());
+}
+
+} // namespace
+} // namespace qm
