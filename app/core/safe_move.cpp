@@ -79,12 +79,15 @@ QString createTemporarySibling(const QString& target, QFile& file) {
     throw copyError(QString(), target, file.errorString());
 }
 
-void flushToDisk(QFile& file) {
-    file.flush();
+// False when the data could not be handed to the disk.
+bool flushToDisk(QFile& file) {
+    if (!file.flush()) {
+        return false;
+    }
 #ifdef Q_OS_WIN
-    ::_commit(file.handle());
+    return ::_commit(file.handle()) == 0;
 #else
-    ::fsync(file.handle());
+    return ::fsync(file.handle()) == 0;
 #endif
 }
 
@@ -99,8 +102,14 @@ qint64 copyContent(const QString& source, const QString& target, QFile& in, QFil
             }
             return total;
         }
-        if (out.write(chunk) != chunk.size()) {
-            throw copyError(source, target, out.errorString());
+        // A short write is no error by itself; writing the rest reports why
+        // (disk full, file too large).
+        for (qint64 written = 0; written < chunk.size();) {
+            const qint64 n = out.write(chunk.constData() + written, chunk.size() - written);
+            if (n <= 0) {
+                throw copyError(source, target, out.errorString());
+            }
+            written += n;
         }
         total += chunk.size();
     }
@@ -151,10 +160,14 @@ std::pair<QString, qint64> copyIntoPlace(const QString& source, const QString& t
     QFile out;
     TemporaryCopy temporary{createTemporarySibling(target, out)};
     const qint64 copiedBytes = copyContent(source, target, in, out);
-    flushToDisk(out);
+    const bool flushed = flushToDisk(out);
+    const QString flushError = flushed ? QString() : native::lastOsError();
     out.close();
     if (out.error() != QFileDevice::NoError) {
         throw copyError(source, target, out.errorString());
+    }
+    if (!flushed) {
+        throw copyError(source, target, flushError);
     }
     QFile::setPermissions(temporary.path, in.permissions());
     in.close();

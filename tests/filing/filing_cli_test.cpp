@@ -11,7 +11,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -23,6 +25,13 @@ using qm::test::writeFile;
 namespace {
 
 constexpr int childCouldNotDropPrivileges = 125;
+
+void becomeNobody() {
+    const gid_t group = 65534;
+    if (::setgroups(1, &group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        ::_exit(childCouldNotDropPrivileges);
+    }
+}
 
 struct ChildRun {
     int exitCode = -1;
@@ -48,21 +57,17 @@ protected:
         return SettingsStore(iniPath()).readString(QString::fromLatin1(key));
     }
 
+    // childSetup runs in the child between fork and exec.
     ChildRun run(const QStringList& args,
                  const QString& program = QStringLiteral(QM_FILING_CLI_PROBE),
-                 bool asNobody = false) const {
+                 const std::function<void()>& childSetup = {}) const {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         process.setProcessEnvironment(env);
-        if (asNobody) {
-            process.setChildProcessModifier([] {
-                const gid_t group = 65534;
-                if (::setgroups(1, &group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-                    ::_exit(childCouldNotDropPrivileges);
-                }
-            });
+        if (childSetup) {
+            process.setChildProcessModifier(childSetup);
         }
         QElapsedTimer timer;
         timer.start();
@@ -305,7 +310,7 @@ TEST_F(Cli, UndeletableSourceIsCopiedKeptAndCounted) {
              QStringLiteral("--date"), QStringLiteral("20240501"), QStringLiteral("--amount"),
              QStringLiteral("1100"), QStringLiteral("--vendor"), QStringLiteral("A"),
              QStringLiteral("--save-dir"), path(QStringLiteral("save"))},
-            probe, asRoot);
+            probe, asRoot ? becomeNobody : std::function<void()>());
     QFile::setPermissions(path(QStringLiteral("locked")), open);
     if (r.exitCode == childCouldNotDropPrivileges) {
         GTEST_SKIP() << "running as root without the right to switch to the user nobody";
@@ -336,6 +341,40 @@ TEST_F(Cli, UndeletableSourceIsCopiedKeptAndCounted) {
                     .startsWith(QStringLiteral("{\"A\":{\"count\":1,")));
     EXPECT_EQ(folderEntries(path(QStringLiteral("save/2024/05"))),
               QStringList{QStringLiteral("20240501_1100_A.pdf")});
+}
+
+// ---- a copy cut short ---------------------------------------------------------------
+
+// The source lies on another file system, so the copy fallback runs; the child
+// may write at most 64 KiB per file, so the copy of a larger document fails
+// halfway. No partial file may appear and the source must stay.
+TEST_F(Cli, CopyCutShortLeavesNoPartialFileAndKeepsTheSource) {
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() ||
+        !test::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
+        GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
+    }
+    QTemporaryDir shm(QStringLiteral("/dev/shm/qm-cli-XXXXXX"));
+    const QByteArray content = pdfBytes(512 * 1024);
+    writeFile(shm.path() + QStringLiteral("/big.pdf"), content);
+
+    const ChildRun r =
+        run({QStringLiteral("file"), shm.path() + QStringLiteral("/big.pdf"),
+             QStringLiteral("--date"), QStringLiteral("20240501"), QStringLiteral("--amount"),
+             QStringLiteral("1100"), QStringLiteral("--vendor"), QStringLiteral("A"),
+             QStringLiteral("--save-dir"), path(QStringLiteral("save"))},
+            QStringLiteral(QM_FILING_CLI_PROBE), [] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{64 * 1024, 64 * 1024};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.errLines().last().startsWith(QStringLiteral("リネーム失敗: Cannot copy file")))
+        << r.err.toStdString();
+    EXPECT_EQ(readFile(shm.path() + QStringLiteral("/big.pdf")), content);
+    EXPECT_TRUE(folderEntries(path(QStringLiteral("save/2024/05"))).isEmpty())
+        << folderEntries(path(QStringLiteral("save/2024/05"))).join(u' ').toStdString();
+    EXPECT_FALSE(stored("vendor_history"));
 }
 
 // ---- favorites ----------------------------------------------------------------------------
