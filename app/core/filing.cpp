@@ -53,8 +53,8 @@ void ensureFolder(const QString& folder) {
     if (error) {
         throw FileSystemError(
             QStringLiteral("Creation failed, path = '%1' (OS Error: %2, errno = %3)")
-                .arg(folder, QString::fromLocal8Bit(error.message()))
-                .arg(error.value()),
+                .arg(folder, QString::fromLocal8Bit(error.message()),
+                     QString::number(error.value())),
             folder);
     }
     debugLog(QStringLiteral("月別フォルダを作成: ") + folder);

@@ -28,7 +28,8 @@ std::wstring nativePath(const QString& path) {
 
 QString lastOsError() {
     const DWORD code = GetLastError();
-    return QStringLiteral("OS Error: %1, errno = %2").arg(qt_error_string(int(code))).arg(code);
+    return QStringLiteral("OS Error: %1, errno = %2")
+        .arg(qt_error_string(int(code)), QString::number(code));
 }
 
 EntryKind probeEntry(const QString& path) {
@@ -106,7 +107,8 @@ RenameResult renameByLinking(const QByteArray& from, const QByteArray& to) {
 
 QString lastOsError() {
     const int code = errno;
-    return QStringLiteral("OS Error: %1, errno = %2").arg(qt_error_string(code)).arg(code);
+    return QStringLiteral("OS Error: %1, errno = %2")
+        .arg(qt_error_string(code), QString::number(code));
 }
 
 EntryKind probeEntry(const QString& path) {
