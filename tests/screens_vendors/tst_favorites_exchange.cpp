@@ -1,0 +1,299 @@
+#include "screen_fakes.h"
+
+#include "widgets/favorites_exchange_flow.h"
+#include "widgets/settings_screen.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThreadPool>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::testing;
+
+// The export and import flows as the settings screen runs them (the picker
+// runs the same FavoritesExchangeFlow; its own tests cover the wiring).
+class FavoritesExchangeTest final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenWorld> world;
+    RecordingNavigator navigator;
+
+    SettingsScreen* openScreen() {
+        SettingsScreen::show(navigator, world->services());
+        auto* screen = qobject_cast<SettingsScreen*>(navigator.pages.last());
+        screen->show();
+        [&] { QTRY_VERIFY(!screen->isLoadingFavorites()); }();
+        return screen;
+    }
+    static void press(SettingsScreen* screen, const QString& name) {
+        screen->findChild<QAbstractButton*>(name)->click();
+    }
+    static QStringList rowNames(const SettingsScreen* screen) {
+        return visibleVendorNames(screen, QStringLiteral("favoriteRow"));
+    }
+    QByteArray readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void closeScreen(SettingsScreen* screen) {
+        navigator.pages.removeOne(screen);
+        delete screen;
+    }
+
+private slots:
+    void init() { world = std::make_unique<ScreenWorld>(); }
+    void cleanup() {
+        qDeleteAll(navigator.pages);
+        navigator.pages.clear();
+        QThreadPool::globalInstance()->waitForDone();
+        world.reset();
+    }
+
+    void exportPathSuffixRule_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << QStringLiteral("backup") << QStringLiteral("backup.json");
+        QTest::newRow("upper-case suffix")
+            << QStringLiteral("backup.JSON") << QStringLiteral("backup.JSON.json");
+        QTest::newRow("json suffix")
+            << QStringLiteral("backup.json") << QStringLiteral("backup.json");
+    }
+    void exportPathSuffixRule() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        world->storeFavorites({QStringLiteral("楽天"), QStringLiteral("Amazon")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.saveAnswer = world->dir.filePath(chosen);
+        press(screen, QStringLiteral("exportButton"));
+
+        QCOMPARE(world->fileDialogs.lastTitle, QStringLiteral("お気に入りをエクスポート"));
+        QCOMPARE(world->fileDialogs.lastSuggestedName,
+                 QStringLiteral("qm_favorites_20250307.json"));
+        QCOMPARE(world->fileDialogs.lastExtensions, QStringList{QStringLiteral("json")});
+        const QString path = world->dir.filePath(written);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        if (chosen != written) {
+            QVERIFY(!QFile::exists(world->dir.filePath(chosen)));
+        }
+        const QByteArray text = readFile(path);
+        QCOMPARE(text.count('\n'), 8); // nine lines, no trailing line feed
+        QVERIFY(text.contains("\"楽天\""));
+        const QJsonObject file = QJsonDocument::fromJson(text).object();
+        QCOMPARE(file.value(QStringLiteral("app")).toString(), QStringLiteral("quillmarsh"));
+        QCOMPARE(file.value(QStringLiteral("favorites")).toArray(),
+                 (QJsonArray{QStringLiteral("楽天"), QStringLiteral("Amazon")}));
+        QCOMPARE(world->notices.shown.size(), 1);
+        QCOMPARE(world->notices.shown[0].message,
+                 QStringLiteral("お気に入りを 2 件エクスポートしました"));
+        QCOMPARE(world->notices.shown[0].displayMs, 2000);
+    }
+
+    void cancelledExportSaysNothing() {
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.saveAnswer = std::nullopt;
+        press(screen, QStringLiteral("exportButton"));
+        QCOMPARE(world->fileDialogs.saveCalls, 1);
+        QVERIFY(world->notices.shown.isEmpty());
+    }
+
+    void failedExportIsReported() {
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.saveAnswer = world->dir.filePath(QStringLiteral("missing/dir/out"));
+        press(screen, QStringLiteral("exportButton"));
+        QCOMPARE(world->notices.shown.size(), 1);
+        const ShownNotice notice = world->notices.shown[0];
+        QVERIFY2(notice.message.startsWith(QStringLiteral("エクスポートに失敗しました: ")),
+                 qPrintable(notice.message));
+        QVERIFY(notice.message.size() > QStringLiteral("エクスポートに失敗しました: ").size());
+        QCOMPARE(notice.displayMs, 4000);
+    }
+
+    void exportThenImportRoundTripsByReplaceIntoAnEmptyStore() {
+        world->storeFavorites({QStringLiteral("楽天"), QStringLiteral("A\"B"), QStringLiteral("")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.saveAnswer = world->dir.filePath(QStringLiteral("carry.json"));
+        press(screen, QStringLiteral("exportButton"));
+
+        // Another machine: a fresh store, no favorites, so no choice dialog.
+        ScreenWorld other;
+        other.fileDialogs.openAnswer = world->dir.filePath(QStringLiteral("carry.json"));
+        SettingsScreen::show(navigator, other.services());
+        auto* second = qobject_cast<SettingsScreen*>(navigator.pages.last());
+        QTRY_VERIFY(!second->isLoadingFavorites());
+        press(second, QStringLiteral("importButton"));
+        QCOMPARE(other.fileDialogs.lastTitle, QStringLiteral("お気に入りをインポート"));
+        QCOMPARE(other.fileDialogs.lastExtensions, QStringList{QStringLiteral("json")});
+        QCOMPARE(other.prompts.choiceCalls, 0);
+        const QStringList expected{QStringLiteral("楽天"), QStringLiteral("A\"B"), QString()};
+        QCOMPARE(other.stored(), expected);
+        QCOMPARE(second->favorites(), expected);
+        QCOMPARE(other.messages(),
+                 QStringList{QStringLiteral("お気に入りを 3 件インポートしました")});
+        QCOMPARE(other.notices.shown[0].displayMs, 2000);
+        navigator.pages.removeOne(second);
+        delete second;
+    }
+
+    void importWithChoice_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<std::optional<ImportChoice>>("choice");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("merge")
+            << QByteArray(R"({"version": 1, "app": "quillmarsh", "favorites": ["X", "A", "X"]})")
+            << std::optional<ImportChoice>(ImportChoice::Merge)
+            << QStringList{QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B")}
+            << QStringList{QStringLiteral("お気に入りをマージしました(現在: 3 件)")};
+        QTest::newRow("replace keeps duplicates")
+            << QByteArray(R"({"favorites": ["A", "A"]})")
+            << std::optional<ImportChoice>(ImportChoice::Replace)
+            << QStringList{QStringLiteral("A"), QStringLiteral("A")}
+            << QStringList{QStringLiteral("お気に入りを置き換えました(2 件)")};
+        QTest::newRow("cancelled")
+            << QByteArray(R"({"favorites": ["X", "Y", "Z"]})") << std::optional<ImportChoice>()
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{};
+    }
+    void importWithChoice() {
+        QFETCH(QByteArray, file);
+        QFETCH(std::optional<ImportChoice>, choice);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, notices);
+        world->storeFavorites({QStringLiteral("A"), QStringLiteral("B")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.openAnswer = world->writeFile(QStringLiteral("in.json"), file);
+        world->prompts.choiceAnswer = choice;
+        press(screen, QStringLiteral("importButton"));
+        QCOMPARE(world->prompts.choiceCalls, 1);
+        QCOMPARE(world->prompts.lastCounts.first, 2);
+        QCOMPARE(world->prompts.lastCounts.second,
+                 int(QJsonDocument::fromJson(file)["favorites"].toArray().size()));
+        QCOMPARE(world->stored(), after);
+        QCOMPARE(rowNames(screen), after);
+        QCOMPARE(world->messages(), notices);
+        for (const ShownNotice& notice : world->notices.shown) {
+            QCOMPARE(notice.displayMs, 2000);
+        }
+    }
+
+    void cancelledOpenDialogSaysNothing() {
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.openAnswer = std::nullopt;
+        press(screen, QStringLiteral("importButton"));
+        QCOMPARE(world->fileDialogs.openCalls, 1);
+        QVERIFY(world->notices.shown.isEmpty());
+        QCOMPARE(world->stored(), QStringList{QStringLiteral("A")});
+    }
+
+    void refusedFilesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("another app")
+            << QByteArray(R"({"app": "otherapp", "favorites": ["X"]})")
+            << QStringLiteral("インポート失敗: 別のアプリのお気に入りファイルのようです") << true;
+        QTest::newRow("no favorites array")
+            << QByteArray(R"({"app": "quillmarsh", "favorites": "X"})")
+            << QStringLiteral("インポート失敗: お気に入りデータが見つかりません") << true;
+        QTest::newRow("empty favorites")
+            << QByteArray(R"({"app": "quillmarsh", "favorites": []})")
+            << QStringLiteral("ファイルにお気に入りが含まれていません") << true;
+        QTest::newRow("top-level array")
+            << QByteArray(R"(["X", "Y"])") << QStringLiteral("インポートに失敗しました: ") << false;
+        QTest::newRow("number among the names")
+            << QByteArray(R"({"favorites": ["X", 3]})")
+            << QStringLiteral("インポートに失敗しました: ") << false;
+        QTest::newRow("null among the names")
+            << QByteArray(R"({"favorites": ["X", null]})")
+            << QStringLiteral("インポートに失敗しました: ") << false;
+        QTest::newRow("not json") << QByteArray("favorites: X, Y")
+                                  << QStringLiteral("インポート失敗: ") << false;
+        QTest::newRow("not utf-8") << QByteArray("{\"favorites\": [\"\xff\xfe\"]}")
+                                   << QStringLiteral("インポート") << false;
+    }
+    void refusedFilesChangeNothing() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, expected);
+        QFETCH(bool, exact);
+        world->storeFavorites({QStringLiteral("A"), QStringLiteral("B")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.openAnswer = world->writeFile(QStringLiteral("in.json"), file);
+        world->prompts.choiceAnswer = ImportChoice::Replace;
+        press(screen, QStringLiteral("importButton"));
+        QCOMPARE(world->prompts.choiceCalls, 0);
+        QCOMPARE(world->notices.shown.size(), 1);
+        const ShownNotice notice = world->notices.shown[0];
+        if (exact) {
+            QCOMPARE(notice.message, expected);
+        } else {
+            QVERIFY2(notice.message.startsWith(expected), qPrintable(notice.message));
+            QVERIFY2(notice.message.size() > expected.size(), qPrintable(notice.message));
+        }
+        // A format error shows its own message, never "Exception: ".
+        QVERIFY(!notice.message.contains(QStringLiteral("Exception: ")));
+        QCOMPARE(notice.displayMs, 4000);
+        QCOMPARE(world->stored(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(rowNames(screen), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    }
+
+    void unreadableFileIsAGeneralFailure() {
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.openAnswer = world->dir.filePath(QStringLiteral("gone.json"));
+        press(screen, QStringLiteral("importButton"));
+        QCOMPARE(world->notices.shown.size(), 1);
+        QVERIFY2(world->notices.shown[0].message.startsWith(
+                     QStringLiteral("インポートに失敗しました: ")),
+                 qPrintable(world->notices.shown[0].message));
+    }
+
+    // The screen closes while a dialog is up: no notice, no crash; store work
+    // that was already decided still happens.
+    void screenClosedDuringTheOpenDialog() {
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.openAnswer =
+            world->writeFile(QStringLiteral("in.json"), R"({"favorites": ["X"]})");
+        world->fileDialogs.whileOpen = [&] { closeScreen(screen); };
+        FavoritesExchangeFlow flow(screen, world->services());
+        QCOMPARE(flow.importFavorites({QStringLiteral("A")}), std::nullopt);
+        QVERIFY(world->notices.shown.isEmpty());
+        QCOMPARE(world->prompts.choiceCalls, 0);
+        QCOMPARE(world->stored(), QStringList{QStringLiteral("A")});
+    }
+
+    void screenClosedDuringTheChoiceDialog() {
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        QPointer<SettingsScreen> watch(screen);
+        world->fileDialogs.openAnswer =
+            world->writeFile(QStringLiteral("in.json"), R"({"favorites": ["X"]})");
+        world->prompts.choiceAnswer = ImportChoice::Merge;
+        world->prompts.whileOpen = [&] { closeScreen(screen); };
+        QMetaObject::invokeMethod(
+            screen->findChild<QAbstractButton*>(QStringLiteral("importButton")), "click");
+        QVERIFY(watch.isNull());
+        QVERIFY(world->notices.shown.isEmpty());
+        QCOMPARE(world->stored(), (QStringList{QStringLiteral("X"), QStringLiteral("A")}));
+    }
+
+    void screenClosedDuringTheSaveDialog() {
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.saveAnswer = world->dir.filePath(QStringLiteral("late"));
+        world->fileDialogs.whileOpen = [&] { closeScreen(screen); };
+        QMetaObject::invokeMethod(
+            screen->findChild<QAbstractButton*>(QStringLiteral("exportButton")), "click");
+        QVERIFY(QFile::exists(world->dir.filePath(QStringLiteral("late.json"))));
+        QVERIFY(world->notices.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(FavoritesExchangeTest)
+#include "tst_favorites_exchange.moc"
