@@ -33,11 +33,16 @@ void NativeWindow::closeEvent(QCloseEvent* event) {
 
 void NativeWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (destroying)
+    reportSize();
+}
+
+void NativeWindow::reportSize() {
+    if (destroying || size() == reportedSize_)
         return;
+    reportedSize_ = size();
     const qreal ratio = pixelRatioOf(this);
-    const auto width = static_cast<WORD>(std::lround(event->size().width() * ratio));
-    const auto height = static_cast<WORD>(std::lround(event->size().height() * ratio));
+    const auto width = static_cast<WORD>(std::lround(size().width() * ratio));
+    const auto height = static_cast<WORD>(std::lround(size().height() * ratio));
     send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
 }
 

@@ -15,6 +15,9 @@ public:
 
     HWND handle() { return reinterpret_cast<HWND>(static_cast<QWidget*>(this)); }
     LRESULT send(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sends WM_SIZE when the client size changed since the last one. Qt
+    // holds back resize events of hidden widgets; Windows does not.
+    void reportSize();
 
     LONG_PTR userData = 0;
     bool destroying = false;
@@ -31,6 +34,7 @@ private:
 
     WNDPROC procedure_;
     qreal devicePixelRatio_ = 1.0;
+    QSize reportedSize_{-1, -1};
 };
 
 // Physical pixels of a widget's screen per Qt device-independent pixel.

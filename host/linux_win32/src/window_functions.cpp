@@ -121,6 +121,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         DestroyWindow(handle);
         return nullptr;
     }
+    window->reportSize();
     if ((style & WS_VISIBLE) != 0)
         ShowWindow(handle, SW_SHOW);
     return handle;
@@ -221,6 +222,8 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
         return FALSE;
     }
     widget->setGeometry(logicalRect(widget, x, y, width, height));
+    if (auto* native = qobject_cast<NativeWindow*>(widget))
+        native->reportSize();
     if (repaint)
         widget->update();
     return TRUE;
@@ -237,6 +240,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
         widget->move(wanted.topLeft());
     if ((flags & SWP_NOSIZE) == 0)
         widget->resize(wanted.size());
+    if (auto* native = qobject_cast<NativeWindow*>(widget))
+        native->reportSize();
     return TRUE;
 }
 
