@@ -3,14 +3,17 @@
 // keeps turning while the read runs on a worker thread as the main page does.
 #include "core/document_text.h"
 #include "large_pdf_fixtures.h"
+#include "main/document_intake.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -95,42 +98,75 @@ void BM_ReadDocumentPeakMemory(benchmark::State& state, FixtureFn fixture) {
         pdf.bytes > 0 ? (last.peakAfterMb - last.peakBeforeMb) / (pdf.bytes / 1048576.0) : 0;
 }
 
-// The main page reads on a worker (QtConcurrent) and applies the result on the
-// UI thread. While that runs, a 5 ms timer on the UI thread must keep firing:
-// "max_ui_gap_ms" is the longest the event loop went without turning.
+// Starts work that ends off the UI thread and calls `done` back on it, while
+// a 5 ms timer ticks on this (the UI) thread. Returns the longest the event
+// loop went without turning, in milliseconds.
+double longestUiGapMs(const std::function<void(QEventLoop&)>& start, int* ticks) {
+    QEventLoop loop;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QElapsedTimer sinceLastTick;
+    double gapMs = 0;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        gapMs = std::max(gapMs, sinceLastTick.nsecsElapsed() / 1e6);
+        sinceLastTick.restart();
+        ++*ticks;
+    });
+    sinceLastTick.start();
+    ticker.start();
+    start(loop);
+    loop.exec();
+    return std::max(gapMs, sinceLastTick.nsecsElapsed() / 1e6);
+}
+
+// The main page's own intake (DocumentIntake: QtConcurrent, result applied on
+// the UI thread) reads the document. "max_ui_gap_ms" is the longest the UI
+// thread's event loop stood still meanwhile; "idle_gap_ms" the same measure
+// while a worker merely sleeps for as long: the machine's scheduling noise.
 void BM_UiThreadWhileReading(benchmark::State& state, FixtureFn fixture) {
     const LargePdf& pdf = fixture();
     double worstGapMs = 0;
-    double ticks = 0;
+    double worstIdleGapMs = 0;
+    int ticks = 0;
     for (auto _ : state) {
-        QEventLoop loop;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QElapsedTimer sinceLastTick;
-        double gapMs = 0;
-        int tickCount = 0;
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-            gapMs = std::max(gapMs, sinceLastTick.nsecsElapsed() / 1e6);
-            sinceLastTick.restart();
-            ++tickCount;
-        });
-        QFutureWatcher<DocumentReadResult> watcher;
-        QObject::connect(&watcher, &QFutureWatcher<DocumentReadResult>::finished, &loop,
-                         &QEventLoop::quit);
-        sinceLastTick.start();
-        ticker.start();
-        watcher.setFuture(QtConcurrent::run([path = pdf.path] { return readDocument(path); }));
-        loop.exec();
-        ticker.stop();
-        if (watcher.result().status != DocumentReadStatus::Ok) {
+        DocumentIntake intake;
+        bool ok = false;
+        QElapsedTimer readTime;
+        readTime.start();
+        const double gapMs = longestUiGapMs(
+            [&](QEventLoop& loop) {
+                QObject::connect(&intake, &DocumentIntake::finished, &loop,
+                                 [&](const QString&, const DocumentReadResult& result) {
+                                     ok = result.status == DocumentReadStatus::Ok;
+                                     loop.quit();
+                                 });
+                intake.start(pdf.path);
+            },
+            &ticks);
+        const auto readMs = static_cast<unsigned long>(readTime.elapsed());
+        if (!ok) {
             state.SkipWithError("the document was not read");
             return;
         }
         worstGapMs = std::max(worstGapMs, gapMs);
-        ticks += tickCount;
+
+        state.PauseTiming();
+        int idleTicks = 0;
+        QFutureWatcher<void> sleeper;
+        worstIdleGapMs = std::max(
+            worstIdleGapMs,
+            longestUiGapMs(
+                [&](QEventLoop& loop) {
+                    QObject::connect(&sleeper, &QFutureWatcher<void>::finished, &loop,
+                                     &QEventLoop::quit);
+                    sleeper.setFuture(QtConcurrent::run([readMs] { QThread::msleep(readMs); }));
+                },
+                &idleTicks));
+        state.ResumeTiming();
     }
     setDocumentCounters(state, pdf);
     state.counters["max_ui_gap_ms"] = worstGapMs;
+    state.counters["idle_gap_ms"] = worstIdleGapMs;
     state.counters["ui_ticks"] = benchmark::Counter(ticks, benchmark::Counter::kAvgIterations);
 }
 
@@ -154,10 +190,10 @@ BENCHMARK_CAPTURE(BM_ReadDocumentPeakMemory, fifty_megabytes, &fiftyMegabytePdf)
     ->Iterations(2);
 BENCHMARK_CAPTURE(BM_UiThreadWhileReading, thousand_pages, &thousandPagePdf)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_UiThreadWhileReading, fifty_megabytes, &fiftyMegabytePdf)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(3);
 
 } // namespace
 } // namespace qm::bench

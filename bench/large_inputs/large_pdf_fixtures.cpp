@@ -85,10 +85,10 @@ const LargePdf& thousandPagePdf() {
 }
 
 const LargePdf& fiftyMegabytePdf() {
-    // 8 pages with 2048x1024 noise each: 8 MiB of pixels per image before
-    // compression; JPEG keeps about three quarters of that for noise.
+    // 22 pages with 2048x1024 noise each: 8 MiB of pixels per image, of which
+    // JPEG keeps about 2.3 MB for noise.
     static const LargePdf pdf =
-        writePdf(QStringLiteral("fifty_megabytes.pdf"), 8, [](QPainter& painter, int page) {
+        writePdf(QStringLiteral("fifty_megabytes.pdf"), 22, [](QPainter& painter, int page) {
             painter.drawImage(QRect(40, 260, 500, 250), noiseImage(2048, 1024, 17u + page));
         });
     return pdf;

@@ -6,15 +6,24 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
+// VmHWM, the peak resident set of this address space. Not getrusage's
+// ru_maxrss: that survives exec and would report the forking parent's peak.
 long peakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
 }
 
 const char* statusName(qm::DocumentReadStatus status) {
