@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/settings_store.h"
+#include "main/app_theme.h"
 #include "main/my_app.h"
 #include "quillmarsh/app_abi.h"
 #include "services/app_services.h"
@@ -14,6 +15,7 @@
 #include "services/standard_known_folders.h"
 #include "widgets/dialog_favorites_prompts.h"
 
+#include <QApplication>
 #include <QtGlobal>
 #include <cstdio>
 #include <exception>
@@ -99,6 +101,8 @@ extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
     }
     const auto services = registerPlatformServices();
     // QtPdf needs no global initialisation before a document is opened.
+    // The theme is set for the whole application so that dialogs share it.
+    QApplication::setPalette(qm::theme::palette());
     auto* root = new qm::MyApp(services);
     host->runApp(host->engine, root);
     return 0;

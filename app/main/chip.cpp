@@ -23,7 +23,7 @@ void Chip::setSelected(bool selected) {
         selected ? theme::primary().lighter(115).name() : QStringLiteral("#DCD8E0");
     const QString text = selected ? QStringLiteral("white") : QStringLiteral("#1D1B20");
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                 " border-radius: 16px; padding: 6px 14px; }"
+                                 " border-radius: 15px; min-height: 22px; padding: 4px 14px; }"
                                  "QPushButton:hover { background: %3; }")
                       .arg(background, text, hover));
 }

@@ -268,7 +268,8 @@ void PdfTestPage::build() {
     m_form->refresh({_dateCandidates, _amountCandidates, _selectedDate, _selectedAmount,
                      _selectedVendor, !suggestion.isEmpty()});
     // Resetting the text would drop the user's selection in it.
-    if (m_textArea->toPlainText() != _statusMessage) {
+    if (m_shownStatus != _statusMessage) {
+        m_shownStatus = _statusMessage;
         m_textArea->setPlainText(_statusMessage);
     }
     _buildPdfPreviewPanel();
@@ -297,15 +298,6 @@ void PdfTestPage::showEvent(QShowEvent* event) {
     if (!m_initialised) {
         m_initialised = true;
         initState();
-    }
-}
-
-void PdfTestPage::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    m_painted = true;
-    if (m_firstRunAfterPaint) {
-        m_firstRunAfterPaint = false;
-        QTimer::singleShot(0, this, [this] { _selectSaveDirectory(true); });
     }
 }
 
@@ -350,12 +342,9 @@ void PdfTestPage::_loadSaveDirectory() {
         });
         return;
     }
-    if (m_painted) {
-        QTimer::singleShot(0, this, [this] { _selectSaveDirectory(true); });
-    } else {
-        m_firstRunAfterPaint = true;
-        update();
-    }
+    // Asked only once the page has been drawn: the shown window's pending
+    // paint is processed before a zero timer fires.
+    QTimer::singleShot(0, this, [this] { _selectSaveDirectory(true); });
 }
 
 void PdfTestPage::_loadAppVersion() {

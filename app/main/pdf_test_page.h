@@ -66,7 +66,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -168,10 +167,9 @@ private:
     QPlainTextEdit* m_textArea = nullptr;
     ReceiptPreviewPanel* m_preview = nullptr;
     QPointF m_previewShownAt;
+    QString m_shownStatus;
     bool m_wide = false;
     bool m_initialised = false;
-    bool m_painted = false;
-    bool m_firstRunAfterPaint = false;
 };
 
 } // namespace qm

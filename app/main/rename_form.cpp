@@ -42,7 +42,7 @@ QPushButton* pickerButton(QWidget* parent) {
     button->setObjectName(QStringLiteral("vendorPickerButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 18px; padding: 8px 8px 8px 12px; }"
+                                         " border-radius: 19px; }"
                                          "QPushButton:hover { background: %3; }")
                               .arg(theme::primaryContainer().name(), theme::primary().name(),
                                    theme::inversePrimary().name()));
@@ -60,7 +60,7 @@ QPushButton* pickerButton(QWidget* parent) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(part);
     }
-    button->setMinimumSize(row->sizeHint());
+    button->setFixedSize(row->sizeHint().width(), 38);
     return button;
 }
 

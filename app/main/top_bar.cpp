@@ -37,6 +37,8 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     auto titleFont = m_title->font();
     titleFont.setPixelSize(22);
     m_title->setFont(titleFont);
+    // A narrow window cuts the title rather than growing for it.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_previewToggle = iconButton(QStringLiteral("previewToggle"), this);
     m_settings = iconButton(QStringLiteral("settingsButton"), this);
