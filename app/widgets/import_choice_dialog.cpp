@@ -1,4 +1,5 @@
 #include "widgets/import_choice_dialog.h"
+#include "widgets/dialog_surface.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@ ImportChoiceDialog::ImportChoiceDialog(int currentCount, int importCount, QWidge
     : QDialog(parent) {
     const QString title = QStringLiteral("インポート方法を選択");
     setWindowTitle(title);
+    applyDialogSurface(this);
 
     auto* heading = new QLabel(title, this);
     QFont headingFont = heading->font();

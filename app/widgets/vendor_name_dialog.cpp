@@ -1,4 +1,5 @@
 #include "widgets/vendor_name_dialog.h"
+#include "widgets/dialog_surface.h"
 
 #include "core/text_trim.h"
 
@@ -14,6 +15,7 @@ VendorNameDialog::VendorNameDialog(const QString& title, const QString& initialT
                                    const QString& acceptLabel, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
+    applyDialogSurface(this);
     setMinimumWidth(360);
 
     auto* heading = new QLabel(title, this);
@@ -25,6 +27,7 @@ VendorNameDialog::VendorNameDialog(const QString& title, const QString& initialT
     m_field = new QLineEdit(initialText, this);
     m_field->setObjectName(QStringLiteral("vendorNameField"));
     m_field->setPlaceholderText(QStringLiteral("取引先名"));
+    m_field->setMinimumHeight(36);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));

@@ -1,4 +1,5 @@
 #include "widgets/vendor_picker_dialog.h"
+#include "widgets/dialog_surface.h"
 
 #include "core/favorite_vendors_storage.h"
 #include "services/favorites_prompts.h"
@@ -69,6 +70,7 @@ VendorPickerDialog::VendorPickerDialog(const QList<QPair<QString, qint64>>& hist
                                        const AppServices& services, QWidget* parent)
     : QDialog(parent), m_services(services) {
     setObjectName(QStringLiteral("vendorPickerDialog"));
+    applyDialogSurface(this);
     setWindowTitle(QStringLiteral("取引先を選択"));
     setFixedWidth(dialogWidth);
     setMaximumHeight(dialogMaxHeight);

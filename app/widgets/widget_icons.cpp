@@ -43,8 +43,8 @@ QIcon search(const QColor& color) {
 QIcon searchOff(const QColor& color) {
     return drawn(color, [](QPainter& p) {
         magnifier(p);
-        p.drawLine(QPointF(7, 7), QPointF(13, 13));
-        p.drawLine(QPointF(13, 7), QPointF(7, 13));
+        p.drawLine(QPointF(8, 8), QPointF(12, 12));
+        p.drawLine(QPointF(12, 8), QPointF(8, 12));
     });
 }
 
