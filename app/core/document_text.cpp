@@ -5,6 +5,7 @@
 #include "core/field_extraction.h"
 #include "core/pdf_text.h"
 #include "core/text_trim.h"
+#include "core/unicode_normalization.h"
 
 #include <QFile>
 #include <exception>
@@ -59,7 +60,7 @@ QString noTextMessage() {
 
 QString normalizeDocumentText(const QString& raw) {
     static const EcmaRegex ditto(patterns::dittoBetweenDigits);
-    const QString folded = raw.normalized(QString::NormalizationForm_KC);
+    const QString folded = toNfkc(raw);
     return ditto.replaceAll(folded, [](const EcmaRegex::Match& m) {
         return m.captured(1).toString() + QLatin1Char(',') + m.captured(2).toString();
     });

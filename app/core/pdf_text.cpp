@@ -3,6 +3,11 @@
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace qm::PdfTextReader {
 namespace {
@@ -24,9 +29,26 @@ QString openFailure(QPdfDocument::Error error) {
     }
 }
 
+// pdfium builds each page's text structures and frees them when the page is
+// done. With glibc's default trimming, that freed memory at the top of the
+// heap goes back to the system after every page and the next page faults it
+// in again: about a quarter of the reading time of a 100-page document.
+// Keeping up to 64 MiB of freed heap, and serving blocks below 32 MiB from the
+// heap rather than fresh mappings, removes that churn. Process-wide, set once.
+void keepFreedHeapForTheNextPage() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 } // namespace
 
 QString pageTexts(const QByteArray& pdfBytes) {
+    keepFreedHeapForTheNextPage();
     QBuffer buffer;
     buffer.setData(pdfBytes);
     buffer.open(QIODevice::ReadOnly);

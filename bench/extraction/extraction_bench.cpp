@@ -1,0 +1,83 @@
+#include "bench_texts.h"
+
+#include "core/document_text.h"
+#include "core/ecma_regex.h"
+#include "core/extraction_patterns.h"
+#include "core/field_extraction.h"
+
+#include <benchmark/benchmark.h>
+
+namespace qm::bench {
+namespace {
+
+void extractAll(benchmark::State& state, const QString& text) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(_extractDates(text));
+        benchmark::DoNotOptimize(_extractAmounts(text));
+        benchmark::DoNotOptimize(_detectVendor(text));
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
+    state.counters["chars"] = double(text.size());
+}
+
+void BM_ExtractReceipt(benchmark::State& state) {
+    extractAll(state, receiptText());
+}
+BENCHMARK(BM_ExtractReceipt)->Unit(benchmark::kMicrosecond);
+
+void BM_ExtractMultiPage(benchmark::State& state) {
+    extractAll(state, multiPageText(int(state.range(0))));
+}
+BENCHMARK(BM_ExtractMultiPage)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Time per character must stay flat from one size to the next.
+void BM_ExtractDigitRuns(benchmark::State& state) {
+    const QString text = digitRunText(state.range(0));
+    extractAll(state, text);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExtractDigitRuns)
+    ->Arg(1 << 20)
+    ->Arg(1 << 21)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_ExtractBlankRuns(benchmark::State& state) {
+    const QString text = blankRunText(state.range(0));
+    extractAll(state, text);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExtractBlankRuns)
+    ->Arg(1 << 20)
+    ->Arg(1 << 21)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_NormalizeMultiPage(benchmark::State& state) {
+    const QString raw = multiPageText(100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(normalizeDocumentText(raw));
+    state.SetBytesProcessed(state.iterations() * raw.size() * qsizetype(sizeof(QChar)));
+}
+BENCHMARK(BM_NormalizeMultiPage)->Unit(benchmark::kMillisecond);
+
+// One scan of each pattern over the 100-page text: arguments 0 to 6 are the
+// date rows, 7 to 15 the amount rows.
+void BM_PatternScan(benchmark::State& state) {
+    const auto index = size_t(state.range(0));
+    const char16_t* source = index < patterns::dates.size()
+                                 ? patterns::dates[index]
+                                 : patterns::amounts[index - patterns::dates.size()];
+    const EcmaRegex regex(source);
+    const QString text = multiPageText(100);
+    qsizetype matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        regex.forEachMatch(text, [&](const EcmaRegex::Match&) { ++matches; });
+    }
+    state.counters["matches"] = double(matches);
+}
+BENCHMARK(BM_PatternScan)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace qm::bench

@@ -1,0 +1,136 @@
+// Intake of a 100-page Japanese PDF (read, page texts, normalise, extract)
+// against poppler's pdftotext on the same file, both timed in each iteration
+// so that the ratio compares like with like on a busy machine.
+
+#include "bench_texts.h"
+
+#include "core/document_text.h"
+#include "core/field_extraction.h"
+#include "core/pdf_text.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace qm::bench {
+namespace {
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double childrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool runPdftotext(const QString& pdf) {
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(120000))
+        return false;
+    return tool.exitCode() == 0 && !tool.readAllStandardOutput().isEmpty();
+}
+
+void BM_Intake100PagesVsPdftotext(benchmark::State& state) {
+    const QString pdf = hundredPagePdf();
+    if (pdf.isEmpty() || !runPdftotext(pdf)) {
+        state.SkipWithError("fixture or pdftotext missing");
+        return;
+    }
+    double intakeWall = 0, intakeCpu = 0, toolWall = 0, toolCpu = 0;
+    for (auto _ : state) {
+        double wall = wallMs();
+        double cpu = processCpuMs();
+        const DocumentReadResult result = readDocument(pdf);
+        intakeCpu += processCpuMs() - cpu;
+        intakeWall += wallMs() - wall;
+        if (result.status != DocumentReadStatus::Ok) {
+            state.SkipWithError("intake failed");
+            return;
+        }
+        wall = wallMs();
+        cpu = childrenCpuMs();
+        runPdftotext(pdf);
+        toolCpu += childrenCpuMs() - cpu;
+        toolWall += wallMs() - wall;
+    }
+    const double n = double(state.iterations());
+    state.counters["intake_ms"] = intakeWall / n;
+    state.counters["pdftotext_ms"] = toolWall / n;
+    state.counters["ratio_wall"] = intakeWall / toolWall;
+    state.counters["intake_cpu_ms"] = intakeCpu / n;
+    state.counters["pdftotext_cpu_ms"] = toolCpu / n;
+    state.counters["ratio_cpu"] = intakeCpu / toolCpu;
+}
+BENCHMARK(BM_Intake100PagesVsPdftotext)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The parts of intake, to see where the time goes.
+void BM_PageTexts100Pages(benchmark::State& state) {
+    QFile file(hundredPagePdf());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PdfTextReader::pageTexts(bytes));
+}
+BENCHMARK(BM_PageTexts100Pages)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NormalizeAndExtract100Pages(benchmark::State& state) {
+    QFile file(hundredPagePdf());
+    file.open(QIODevice::ReadOnly);
+    const QString raw = PdfTextReader::pageTexts(file.readAll());
+    const QString normalized = normalizeDocumentText(raw);
+    const auto part = state.range(0);
+    for (auto _ : state) {
+        if (part == 0)
+            benchmark::DoNotOptimize(normalizeDocumentText(raw));
+        if (part == 1)
+            benchmark::DoNotOptimize(_extractDates(normalized));
+        if (part == 2)
+            benchmark::DoNotOptimize(_extractAmounts(normalized));
+        if (part == 3)
+            benchmark::DoNotOptimize(_detectVendor(normalized));
+    }
+    state.counters["chars"] = double(raw.size());
+}
+// 0 normalise, 1 dates, 2 amounts, 3 vendor
+BENCHMARK(BM_NormalizeAndExtract100Pages)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Opening and laying out each page's text without fetching the text or its
+// geometry (QtPdf does that work for any selection call).
+void BM_PageLayoutOnly100Pages(benchmark::State& state) {
+    QFile file(hundredPagePdf());
+    file.open(QIODevice::ReadOnly);
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    for (auto _ : state)
+        for (int page = 0; page < document.pageCount(); ++page)
+            benchmark::DoNotOptimize(document.getSelectionAtIndex(page, 0, 0));
+}
+BENCHMARK(BM_PageLayoutOnly100Pages)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace qm::bench
