@@ -108,7 +108,9 @@ private:
                 pc = in.x;
                 continue;
             case Op::Save:
-                m_stack.push_back({-1, 0, in.arg, m_slots[size_t(in.arg)]});
+                // With no alternative left to go back to, nothing needs the old value.
+                if (!m_stack.empty())
+                    m_stack.push_back({-1, 0, in.arg, m_slots[size_t(in.arg)]});
                 m_slots[size_t(in.arg)] = position;
                 ++pc;
                 continue;
@@ -199,6 +201,10 @@ void EcmaRegex::forEachMatch(QStringView text,
     while (start <= text.size()) {
         if (start < text.size() ? !m_program->canStartWith(text[start].unicode())
                                 : m_program->hasFirstUnits) {
+            ++start;
+            continue;
+        }
+        if (!m_program->prefixFits(text, start)) {
             ++start;
             continue;
         }

@@ -693,6 +693,16 @@ void computeFirstUnits(EcmaRegex::Program& program) {
             program.firstUnits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
 }
 
+void computePrefixSets(EcmaRegex::Program& program) {
+    for (const detail::Instruction& in : program.instructions) {
+        if (in.op == Op::Save)
+            continue;
+        if (in.op != Op::Char)
+            return;
+        program.prefixSets.push_back(in.arg);
+    }
+}
+
 } // namespace
 } // namespace qm::detail
 
@@ -709,6 +719,7 @@ std::shared_ptr<const EcmaRegex::Program> EcmaRegex::Program::compile(QStringVie
     compiler.add({detail::Op::Save, 1});
     compiler.add({detail::Op::Match});
     detail::computeFirstUnits(*program);
+    detail::computePrefixSets(*program);
     return program;
 }
 

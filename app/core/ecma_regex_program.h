@@ -74,8 +74,22 @@ struct EcmaRegex::Program {
     bool hasFirstUnits = false;
     std::vector<std::uint64_t> firstUnits; // 65536 bits when hasFirstUnits
 
+    // Sets that the code units from the start position must be in, one each:
+    // the straight run of Char instructions the program begins with.
+    std::vector<int> prefixSets;
+
     bool canStartWith(char16_t unit) const {
         return !hasFirstUnits || (firstUnits[unit >> 6] >> (unit & 63)) & 1u;
+    }
+
+    // Cheap test before a search: can a match start here at all?
+    bool prefixFits(QStringView text, qsizetype start) const {
+        if (start + qsizetype(prefixSets.size()) > text.size())
+            return prefixSets.empty();
+        for (size_t i = 0; i < prefixSets.size(); ++i)
+            if (!sets[size_t(prefixSets[i])].contains(text[start + qsizetype(i)].unicode()))
+                return false;
+        return true;
     }
 
     static std::shared_ptr<const Program> compile(QStringView pattern);
