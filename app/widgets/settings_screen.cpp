@@ -1,6 +1,7 @@
 #include "widgets/settings_screen.h"
 
 #include "core/favorite_vendors_storage.h"
+#include "main/app_theme.h"
 #include "main/page_navigator.h"
 #include "services/favorites_prompts.h"
 #include "widgets/busy_indicator.h"
@@ -21,8 +22,6 @@
 namespace qm {
 namespace {
 
-const QColor primary(0x19, 0x76, 0xD2);
-
 QToolButton* rowButton(const QIcon& icon, const QString& tooltip, const QString& objectName,
                        QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -42,14 +41,17 @@ QPushButton* cardButton(const QIcon& icon, const QString& text, const QString& o
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(36);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QString primary = theme::primary().name();
     button->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background-color: #1976D2; color: white;"
+        filled ? QStringLiteral("QPushButton { background-color: %1; color: white;"
                                 " border: none; border-radius: 18px; padding: 0 12px; }"
-                                "QPushButton:hover { background-color: #1565C0; }")
-               : QStringLiteral("QPushButton { background-color: white; color: #1976D2;"
-                                " border: 1px solid #90A4AE; border-radius: 18px;"
+                                "QPushButton:hover { background-color: %2; }")
+                     .arg(primary, theme::primary().darker(115).name())
+               : QStringLiteral("QPushButton { background-color: white; color: %1;"
+                                " border: 1px solid %2; border-radius: 18px;"
                                 " padding: 0 12px; }"
-                                "QPushButton:hover { background-color: #F0F4FA; }"));
+                                "QPushButton:hover { background-color: %3; }")
+                     .arg(primary, theme::outline().name(), theme::primaryContainer().name()));
     return button;
 }
 
@@ -73,10 +75,8 @@ SettingsScreen::SettingsScreen(PageNavigator& navigator, const AppServices& serv
                                QWidget* parent)
     : QWidget(parent), m_navigator(navigator), m_services(services) {
     setObjectName(QStringLiteral("settingsScreen"));
+    // A full page: it covers the main page below it.
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
-    setPalette(background);
 
     m_body = new QStackedWidget(this);
     m_body->addWidget(buildLoadingPage());
@@ -191,9 +191,9 @@ QWidget* SettingsScreen::buildFavoritesCard() {
     buttons->setSpacing(8);
     auto* add = cardButton(icons::add(Qt::white), QStringLiteral("追加"),
                            QStringLiteral("addFavoriteButton"), true, favoritesCard);
-    auto* exportButton = cardButton(icons::upload(primary), QStringLiteral("エクスポート"),
+    auto* exportButton = cardButton(icons::upload(theme::primary()), QStringLiteral("エクスポート"),
                                     QStringLiteral("exportButton"), false, favoritesCard);
-    auto* importButton = cardButton(icons::download(primary), QStringLiteral("インポート"),
+    auto* importButton = cardButton(icons::download(theme::primary()), QStringLiteral("インポート"),
                                     QStringLiteral("importButton"), false, favoritesCard);
     connect(add, &QPushButton::clicked, this, &SettingsScreen::showAddFavoriteInputDialog);
     connect(exportButton, &QPushButton::clicked, this, &SettingsScreen::exportFavorites);

@@ -2,6 +2,7 @@
 #include "widgets/dialog_surface.h"
 
 #include "core/favorite_vendors_storage.h"
+#include "main/app_theme.h"
 #include "services/favorites_prompts.h"
 #include "widgets/favorites_exchange_flow.h"
 #include "widgets/vendor_catalogue.h"
@@ -163,15 +164,17 @@ QWidget* VendorPickerDialog::buildFavoritesSection() {
     auto* addEntry = new QToolButton(section);
     addEntry->setObjectName(QStringLiteral("addFavoriteEntry"));
     addEntry->setText(QStringLiteral("新しい取引先を追加"));
-    addEntry->setIcon(icons::add(QColor(0x19, 0x76, 0xD2)));
+    addEntry->setIcon(icons::add(theme::primary()));
     addEntry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addEntry->setAutoRaise(true);
     addEntry->setCursor(Qt::PointingHandCursor);
     addEntry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addEntry->setMinimumHeight(40);
-    addEntry->setStyleSheet(QStringLiteral(
-        "QToolButton { color: #1976D2; text-align: left; padding-left: 12px; border: none; }"
-        "QToolButton:hover { background-color: #F0F4FA; }"));
+    addEntry->setStyleSheet(
+        QStringLiteral(
+            "QToolButton { color: %1; text-align: left; padding-left: 12px; border: none; }"
+            "QToolButton:hover { background-color: %2; }")
+            .arg(theme::primary().name(), theme::primaryContainer().name()));
     connect(addEntry, &QToolButton::clicked, this, &VendorPickerDialog::addToFavorites);
     m_addEntry = addEntry;
     column->addWidget(addEntry);

@@ -18,6 +18,8 @@ VendorTile::VendorTile(const QString& name, const QString& objectName, QWidget* 
     auto* label = new QLabel(name, this);
     label->setObjectName(QStringLiteral("vendorNameLabel"));
     label->setTextFormat(Qt::PlainText);
+    // Plain text colour, not the button text colour it would inherit.
+    label->setForegroundRole(QPalette::WindowText);
     // Clicks on the text belong to the tile.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
