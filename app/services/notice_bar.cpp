@@ -39,6 +39,8 @@ NoticeBar::NoticeBar(QWidget* window) : QWidget(window) {
     m_title->setObjectName(QStringLiteral("noticeTitle"));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
+    // Room below the baseline, so that underscores in file names show.
+    m_title->setContentsMargins(0, 0, 0, 3);
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("noticeSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
