@@ -66,8 +66,7 @@ bool FileDropForwarder::forward(QDropEvent* event) {
                             event->modifiers());
             copy.setDropAction(event->proposedAction());
             copy.ignore();
-            QCoreApplication::sendEvent(target, &copy);
-            accepted = copy.isAccepted();
+            accepted = deliver(target, &copy);
             if (accepted) {
                 event->setDropAction(copy.dropAction());
                 event->accept();
@@ -76,8 +75,7 @@ bool FileDropForwarder::forward(QDropEvent* event) {
             QDragMoveEvent copy(local.toPoint(), event->possibleActions(), event->mimeData(),
                                 event->buttons(), event->modifiers());
             copy.ignore();
-            QCoreApplication::sendEvent(target, &copy);
-            accepted = copy.isAccepted();
+            accepted = deliver(target, &copy);
         }
         if (accepted) {
             if (lastTarget_ != target)
@@ -89,11 +87,19 @@ bool FileDropForwarder::forward(QDropEvent* event) {
     return false;
 }
 
+// Qt sends drag-move and drop events only to the widget that took the drag
+// when it entered, which is the view; so the event goes straight to the
+// target's handler rather than through the application's dispatch.
+bool FileDropForwarder::deliver(QWidget* target, QEvent* event) {
+    static_cast<QObject*>(target)->event(event);
+    return event->isAccepted();
+}
+
 void FileDropForwarder::forwardLeave() {
     if (lastTarget_ == nullptr)
         return;
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(lastTarget_.data(), &leave);
+    deliver(lastTarget_.data(), &leave);
     lastTarget_ = nullptr;
 }
 

@@ -21,6 +21,7 @@ protected:
 
 private:
     bool forward(QDropEvent* event);
+    bool deliver(QWidget* target, QEvent* event);
     void forwardLeave();
 
     QPointer<QWidget> view_;
