@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the test that caused it).
-# Its own build folder; -O1 and no benchmarks to keep the CI budget.
+# Its own build folder; -O1, line tables only and no benchmarks keep it within
+# the CI budget.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${SANITIZER_BUILD_DIR:-build-sanitizers}
@@ -9,8 +10,8 @@ build_dir=${SANITIZER_BUILD_DIR:-build-sanitizers}
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE= \
-    -DCMAKE_C_FLAGS="-O1 -g $sanitize" \
-    -DCMAKE_CXX_FLAGS="-O1 -g $sanitize" \
+    -DCMAKE_C_FLAGS="-O1 -g1 $sanitize" \
+    -DCMAKE_CXX_FLAGS="-O1 -g1 $sanitize" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
     -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
     -DCMAKE_MODULE_LINKER_FLAGS="$sanitize" \

@@ -29,17 +29,20 @@ for target in fuzz_document_text fuzz_extractors fuzz_favorites_import fuzz_favo
     seeds="fuzz/corpus/${target#fuzz_}"
     work="$build_dir/corpus/${target#fuzz_}"
     mkdir -p "$work"
-    # Text inputs stay at 16 KiB so that a one-second limit catches super-linear
-    # work and not merely the sanitizers' slowdown.
+    # Text inputs stay at 16 KiB so that the one-second limit catches
+    # super-linear work and not merely the sanitizers' slowdown. The PDF engine
+    # gets five: for a PDF whose embedded font is damaged it substitutes a
+    # system CJK font and parses that (about 20 MB) on every open, which takes
+    # over a second under the sanitizers (about 0.9 s in a release build).
     case "$target" in
-    fuzz_document_text) dict=fuzz/dict/document_text.dict max_len=65536 ;;
-    fuzz_extractors) dict=fuzz/dict/extractors.dict max_len=16384 ;;
-    *) dict=fuzz/dict/json.dict max_len=16384 ;;
+    fuzz_document_text) dict=fuzz/dict/document_text.dict max_len=65536 timeout=5 ;;
+    fuzz_extractors) dict=fuzz/dict/extractors.dict max_len=16384 timeout=1 ;;
+    *) dict=fuzz/dict/json.dict max_len=16384 timeout=1 ;;
     esac
     echo "--- $target (${seconds}s) ---"
     # New inputs go to the first (working) folder; the committed seeds stay as they are.
     if ! "$build_dir/fuzz/$target" "$work" "$seeds" -dict="$dict" \
-        -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len="$max_len" \
+        -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len="$max_len" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
         >"$artifacts/$target.log" 2>&1; then
         failed+=("$target")
