@@ -142,7 +142,6 @@ TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
         {"damaged.pdf", "エラー: PDFを開けません (ファイルが壊れているか、PDFではありません)"},
         {"zero.pdf", "エラー: PDFを開けません (ファイルが壊れているか、PDFではありません)"},
         {"locked.pdf", "エラー: PDFを開けません (パスワードで保護されています)"},
-        {"missing.pdf", "エラー: ファイルを読み込めません (No such file or directory)"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -151,9 +150,16 @@ TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
         EXPECT_EQ(result.message, c.message);
         EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
     }
-    const DocumentReadResult folder = readDocument(path("folder.pdf"));
-    EXPECT_EQ(folder.status, DocumentReadStatus::Error);
-    EXPECT_TRUE(folder.message.startsWith("エラー: ")) << folder.message.toStdString();
+    // The system's own description (in the system's language) follows.
+    for (const QString& name : QStringList{"missing.pdf", "folder.pdf"}) {
+        const DocumentReadResult unreadable = readDocument(path(name));
+        EXPECT_EQ(unreadable.status, DocumentReadStatus::Error);
+        EXPECT_TRUE(unreadable.message.startsWith("エラー: ファイルを読み込めません (") ||
+                    unreadable.message.startsWith("エラー: PDFを開けません ("))
+            << unreadable.message.toStdString();
+    }
+    EXPECT_TRUE(
+        readDocument(path("missing.pdf")).message.startsWith("エラー: ファイルを読み込めません ("));
 }
 
 TEST_F(ReadDocument, GivesTheSameResultOnWorkerThreads) {
