@@ -162,6 +162,16 @@ TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
         readDocument(path("missing.pdf")).message.startsWith("エラー: ファイルを読み込めません ("));
 }
 
+// Only a password for opening stops reading; restrictions with an owner
+// password alone do not.
+TEST_F(ReadDocument, ReadsAPdfThatHasOnlyAnOwnerPassword) {
+    const QString plain = receipt("plain.pdf");
+    ASSERT_TRUE(fixtures::encryptPdf(plain, path("restricted.pdf"), ""));
+    const DocumentReadResult result = readDocument(path("restricted.pdf"));
+    EXPECT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, readDocument(plain).message);
+}
+
 TEST_F(ReadDocument, GivesTheSameResultOnWorkerThreads) {
     const QString file = receipt("receipt.pdf");
     const DocumentReadResult direct = readDocument(file);

@@ -75,7 +75,7 @@ bool writePdfWithoutPages(const QString& path) {
 bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QString& password) {
     QProcess qpdf;
     qpdf.start(QStringLiteral("qpdf"),
-               {QStringLiteral("--encrypt"), password, password + "-owner", QStringLiteral("256"),
+               {QStringLiteral("--encrypt"), password, "owner-" + password, QStringLiteral("256"),
                 QStringLiteral("--"), plainPath, encryptedPath});
     return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
            qpdf.exitCode() == 0;
