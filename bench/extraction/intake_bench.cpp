@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace qm::bench {
 namespace {
@@ -27,31 +31,35 @@ double processCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-double childrenCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 double wallMs() {
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-bool runPdftotext(const QString& pdf) {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!tool.waitForFinished(120000))
-        return false;
-    return tool.exitCode() == 0 && !tool.readAllStandardOutput().isEmpty();
+// Runs pdftotext on the file (text to /dev/null) and returns the CPU time of
+// that child in milliseconds, or a negative value when it failed. Started with
+// posix_spawn, not fork: a fork would mark this process's memory copy-on-write
+// and bill the page faults that follow to the intake measured next.
+double runPdftotext(const QString& pdf) {
+    const QByteArray file = QFile::encodeName(pdf);
+    std::vector<char*> argv = {const_cast<char*>("pdftotext"), const_cast<char*>("-enc"),
+                               const_cast<char*>("UTF-8"),     const_cast<char*>(file.constData()),
+                               const_cast<char*>("/dev/null"), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "pdftotext", nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 void BM_Intake100PagesVsPdftotext(benchmark::State& state) {
     const QString pdf = hundredPagePdf();
-    if (pdf.isEmpty() || !runPdftotext(pdf)) {
+    if (pdf.isEmpty() || runPdftotext(pdf) < 0) {
         state.SkipWithError("fixture or pdftotext missing");
         return;
     }
@@ -67,9 +75,7 @@ void BM_Intake100PagesVsPdftotext(benchmark::State& state) {
             return;
         }
         wall = wallMs();
-        cpu = childrenCpuMs();
-        runPdftotext(pdf);
-        toolCpu += childrenCpuMs() - cpu;
+        toolCpu += runPdftotext(pdf);
         toolWall += wallMs() - wall;
     }
     const double n = double(state.iterations());
