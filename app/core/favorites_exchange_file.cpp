@@ -73,7 +73,9 @@ QStringList FavoriteVendorsStorage::parseImportedJson(const QString& text) {
     ordered_json document;
     try {
         document = json_text::parse(text);
-    } catch (const ordered_json::parse_error& error) {
+    } catch (const ordered_json::exception& error) {
+        // Besides syntax errors the parser refuses numbers it cannot hold
+        // ("1e400"): also the parser's description of the text.
         throw ImportFormatError(QString::fromUtf8(error.what()));
     }
     if (!document.is_object()) {
