@@ -19,10 +19,13 @@ cmake -S . -B "$build_dir" -G Ninja \
 cmake --build "$build_dir" -j"$(nproc)"
 
 # Leaks inside system libraries that live for the whole process (font
-# configuration, the GL loader) are not ours to fix; everything else counts.
+# configuration, the GL loader) and the few kilobytes that Qt's PDF module loses
+# inside PDFium for each document it cannot open are not ours to fix;
+# everything else counts.
 suppressions="$build_dir/lsan.supp"
 cat >"$suppressions" <<'SUPP'
 leak:libfontconfig.so
+leak:libQt6Pdf.so
 leak:libdbus-1.so
 leak:libglib-2.0.so
 leak:libGLX_mesa.so
