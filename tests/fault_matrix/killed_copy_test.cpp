@@ -12,6 +12,7 @@
 #include <csignal>
 #include <iostream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace qm::testing {
@@ -24,8 +25,17 @@ struct KillCase {
     KillPoint point;
 };
 
-// Large enough that the copy takes a while, small enough for a CI runner.
-constexpr qint64 kReceiptSize = 64 * 1024 * 1024;
+// Large enough that the copy takes a while, small enough for a CI runner;
+// smaller when /dev/shm is small (containers often give it 64 MiB).
+qint64 receiptSizeFor(const QString& folder) {
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) {
+        return 0;
+    }
+    const qint64 available = static_cast<qint64>(info.f_bavail) * info.f_frsize;
+    return std::min<qint64>(64 * 1024 * 1024, available / 2) & ~qint64(4095);
+}
+constexpr qint64 kSmallestUsefulReceipt = 8 * 1024 * 1024;
 
 // Size of the largest file that `pid` holds open below `folder` (the copy
 // being written, whatever name or no name it has), or -1.
@@ -64,13 +74,14 @@ protected:
 
     // Kills the mover once the copy under `folder` holds `fraction` of the
     // receipt. False when the mover ended before that.
-    static bool killWhenCopied(QProcess& mover, const QString& folder, double fraction) {
+    static bool killWhenCopied(QProcess& mover, const QString& folder, qint64 receiptSize,
+                               double fraction) {
         const qint64 pid = mover.processId();
         QElapsedTimer clock;
         clock.start();
         while (mover.state() == QProcess::Running && clock.elapsed() < 60000) {
             const qint64 size = openFileSizeBelow(pid, folder);
-            if (size >= static_cast<qint64>(kReceiptSize * fraction) && size < kReceiptSize) {
+            if (size >= static_cast<qint64>(receiptSize * fraction) && size < receiptSize) {
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
                 return true;
             }
@@ -86,7 +97,11 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
     if (!requireOtherFileSystem()) {
         GTEST_SKIP() << "/dev/shm is not a separate file system here, so no copy fallback";
     }
-    const QByteArray receipt = receiptBytes(42, kReceiptSize);
+    const qint64 receiptSize = receiptSizeFor(otherFsInbox());
+    if (receiptSize < kSmallestUsefulReceipt) {
+        GTEST_SKIP() << "/dev/shm has too little space for a receipt that takes a while to copy";
+    }
+    const QByteArray receipt = receiptBytes(42, receiptSize);
     const QString source = otherFsInbox() + QStringLiteral("/scan.pdf");
     ASSERT_TRUE(writeFile(source, receipt));
     const QString month = saveFolder() + u'/' + monthFolder();
@@ -110,7 +125,7 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
     ASSERT_EQ(runMover(source, target, selfKill, mover), QString());
     if (c.point == KillPoint::QuarterCopied || c.point == KillPoint::ThreeQuartersCopied) {
         const double fraction = c.point == KillPoint::QuarterCopied ? 0.25 : 0.75;
-        ASSERT_TRUE(killWhenCopied(mover, month, fraction))
+        ASSERT_TRUE(killWhenCopied(mover, month, receiptSize, fraction))
             << "the copy ended before the kill point; mover said: "
             << mover.readAllStandardOutput().toStdString();
     }
@@ -126,7 +141,7 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
     if (finalComplete) {
         EXPECT_TRUE(atFinal->second == receipt)
             << "a partial file under the final name: " << atFinal->second.size() << " of "
-            << kReceiptSize << " bytes";
+            << receiptSize << " bytes";
         saved.erase(atFinal);
     }
     std::cout << "[fault] mover killed " << c.name << " | source intact, final name "
