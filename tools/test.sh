@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test stage in tools/ci/
+# Installs what is needed, then runs every test stage in tools/ci/
 # (in name order). Stops at the first failing stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
