@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -39,8 +40,6 @@ NoticeBar::NoticeBar(QWidget* window) : QWidget(window) {
     m_title->setObjectName(QStringLiteral("noticeTitle"));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
-    // Room below the baseline, so that underscores in file names show.
-    m_title->setContentsMargins(0, 0, 0, 3);
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("noticeSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
@@ -163,8 +162,14 @@ void NoticeBar::present(const Notice& notice) {
 void NoticeBar::place() {
     auto* window = parentWidget();
     const int width = std::min(window->width() - 2 * outerMargin, maxWidth);
-    const int height =
-        layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width) : sizeHint().height();
+    // A label that changed text or font invalidates only the row, not the column of texts
+    // nested in it, and that column keeps the height it last worked out for this width (for
+    // an earlier notice, or before the title turned bold). Asked directly, the bar came out
+    // too short and clipped the title below its baseline, underscores and all. Activating
+    // first recomputes the whole tree.
+    layout()->activate();
+    const int forWidth = layout()->heightForWidth(width);
+    const int height = forWidth > 0 ? forWidth : sizeHint().height();
     setGeometry((window->width() - width) / 2, window->height() - height - outerMargin, width,
                 height);
 }

@@ -1,0 +1,85 @@
+#include "services/notice_bar.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+const QString filedTitle = QStringLiteral("20240501_1100_Amazon.pdf として保存しました!");
+const QString filedSubtitle = QStringLiteral("保存先: 2024/05/");
+
+// Whether any pixel in the columns of the title's first underscore, inside the
+// title's rows, is drawn in the (white) text colour rather than the green bar.
+bool underscoreDrawn(qm::NoticeBar& bar, const QLabel& title) {
+    const QImage image = bar.grab().toImage();
+    const QFontMetrics metrics(title.font());
+    const QRect area = title.geometry().intersected(bar.rect());
+    const int start = title.contentsRect().left() + metrics.horizontalAdvance(filedTitle.left(8));
+    const int advance = metrics.horizontalAdvance(QLatin1Char('_'));
+    // The middle half of the underscore's advance, clear of its neighbours' edges.
+    const int left = area.left() + start + advance / 4;
+    const int right = area.left() + start + advance * 3 / 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (qGray(image.pixel(x, y)) >= 200) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class NoticeBarTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The success title is bold and carries a file name with underscores; the
+    // bar must give the whole line box to it, whatever was shown before.
+    void filedTitleShowsWhole_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("narrowTo");
+        QTest::newRow("first notice") << QString() << 0;
+        QTest::newRow("after a one-line message") << QStringLiteral("読み込みました") << 0;
+        QTest::newRow("after a long error")
+            << QStringLiteral("ファイルを開けませんでした: ").repeated(6) << 0;
+        QTest::newRow("window narrows while shown") << QStringLiteral("読み込みました") << 480;
+    }
+    void filedTitleShowsWhole() {
+        QFETCH(QString, before);
+        QFETCH(int, narrowTo);
+        QWidget window;
+        window.resize(1280, 720);
+        auto* bar = new qm::NoticeBar(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!before.isEmpty()) {
+            bar->showMessage(before, 60000);
+            QCOMPARE(bar->visibleText(), before);
+            bar->hideCurrent();
+        }
+        bar->showPersistentSuccess(filedTitle, filedSubtitle, QStringLiteral("開く"), [] {});
+        QTRY_COMPARE(bar->visibleText(), filedTitle);
+        if (narrowTo > 0) {
+            window.resize(narrowTo, 720);
+        }
+        QCoreApplication::processEvents();
+
+        const auto* title = bar->findChild<QLabel*>(QStringLiteral("noticeTitle"));
+        QVERIFY(title);
+        QVERIFY(title->isVisible());
+        QVERIFY2(title->height() >= title->heightForWidth(title->width()),
+                 qPrintable(QStringLiteral("title is %1 px tall, its text needs %2")
+                                .arg(title->height())
+                                .arg(title->heightForWidth(title->width()))));
+        QVERIFY(title->height() >= QFontMetrics(title->font()).height());
+        QVERIFY(bar->rect().contains(title->geometry()));
+        QVERIFY(underscoreDrawn(*bar, *title));
+    }
+};
+
+QTEST_MAIN(NoticeBarTest)
+#include "notice_bar_test.moc"
