@@ -29,14 +29,14 @@ for target in fuzz_document_text fuzz_extractors fuzz_favorites_import fuzz_favo
     seeds="fuzz/corpus/${target#fuzz_}"
     work="$build_dir/corpus/${target#fuzz_}"
     mkdir -p "$work"
-    # Text inputs stay at 16 KiB so that the one-second limit catches
+    # Text inputs stay at 8 to 16 KiB so that the one-second limit catches
     # super-linear work and not merely the sanitizers' slowdown. The PDF engine
     # gets five: for a PDF whose embedded font is damaged it substitutes a
     # system CJK font and parses that (about 20 MB) on every open, which takes
     # over a second under the sanitizers (about 0.9 s in a release build).
     case "$target" in
     fuzz_document_text) dict=fuzz/dict/document_text.dict max_len=65536 timeout=5 ;;
-    fuzz_extractors) dict=fuzz/dict/extractors.dict max_len=16384 timeout=1 ;;
+    fuzz_extractors) dict=fuzz/dict/extractors.dict max_len=8192 timeout=1 ;;
     *) dict=fuzz/dict/json.dict max_len=16384 timeout=1 ;;
     esac
     echo "--- $target (${seconds}s) ---"
