@@ -40,6 +40,8 @@ void FavoritesExchangeFlow::exportFavorites(const QStringList& shown) {
         notify(QStringLiteral("お気に入りが空のためエクスポートできません"), refusalMs);
         return;
     }
+    // `shown` belongs to the screen, which may be closed while the dialog is open.
+    const qsizetype shownCount = shown.size();
     try {
         const QString suggested = defaultExportFileName(m_services.clock->now().date());
         const std::optional<QString> chosen = m_services.fileDialogs->saveFile(
@@ -49,7 +51,7 @@ void FavoritesExchangeFlow::exportFavorites(const QStringList& shown) {
         }
         FavoriteVendorsStorage(*m_services.settings)
             .exportToFile(exportPathWithJsonSuffix(*chosen), m_services.clock->now());
-        notify(QStringLiteral("お気に入りを ") + count(shown.size()) +
+        notify(QStringLiteral("お気に入りを ") + count(shownCount) +
                    QStringLiteral(" 件エクスポートしました"),
                successMs);
     } catch (const std::exception& failure) {
