@@ -20,12 +20,14 @@ cmake --build "$build_dir" -j"$(nproc)"
 
 # Leaks inside system libraries that live for the whole process (font
 # configuration, the GL loader) and the few kilobytes that Qt's PDF module loses
-# inside PDFium for each document it cannot open are not ours to fix;
+# inside PDFium for each document it cannot open, and the gesture recognizer
+# that QScroller::grabGesture allocates for each PDF view, are not ours to fix;
 # everything else counts.
 suppressions="$build_dir/lsan.supp"
 cat >"$suppressions" <<'SUPP'
 leak:libfontconfig.so
 leak:libQt6Pdf.so
+leak:QScroller::grabGesture
 leak:libdbus-1.so
 leak:libglib-2.0.so
 leak:libGLX_mesa.so
