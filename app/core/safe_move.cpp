@@ -62,7 +62,7 @@ std::optional<QString> renameToFreeName(const QString& from, QString target, con
 
 // Creates an empty file of a fresh name beside the target; it is not visible
 // under the final name until all bytes are in.
-QString createTemporarySibling(const QString& target, QFile& file) {
+QString createTemporarySibling(const QString& source, const QString& target, QFile& file) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString path = folderOf(target) + QStringLiteral("/.") + fileNameOf(target) + u'.' +
                              QString::number(QRandomGenerator::global()->generate(), 16) +
@@ -76,7 +76,7 @@ QString createTemporarySibling(const QString& target, QFile& file) {
         }
         break;
     }
-    throw copyError(QString(), target, file.errorString());
+    throw copyError(source, target, file.errorString());
 }
 
 // False when the data could not be handed to the disk.
@@ -158,7 +158,7 @@ std::pair<QString, qint64> copyIntoPlace(const QString& source, const QString& t
         throw copyError(source, target, in.errorString());
     }
     QFile out;
-    TemporaryCopy temporary{createTemporarySibling(target, out)};
+    TemporaryCopy temporary{createTemporarySibling(source, target, out)};
     const qint64 copiedBytes = copyContent(source, target, in, out);
     const bool flushed = flushToDisk(out);
     const QString flushError = flushed ? QString() : native::lastOsError();
