@@ -35,6 +35,19 @@ void FavoritesExchangeFlow::notify(const QString& message, int displayMs) const 
     }
 }
 
+std::optional<QStringList> FavoritesExchangeFlow::addFavorite() {
+    const std::optional<QString> name = m_services.favoritesPrompts->askVendorName(
+        m_screen, QStringLiteral("お気に入り取引先を追加"), QString(), QStringLiteral("追加"));
+    if (!name) {
+        return std::nullopt;
+    }
+    try {
+        return FavoriteVendorsStorage(*m_services.settings).addFavorite(*name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 void FavoritesExchangeFlow::exportFavorites(const QStringList& shown) {
     if (shown.isEmpty()) {
         notify(QStringLiteral("お気に入りが空のためエクスポートできません"), refusalMs);

@@ -284,22 +284,12 @@ QWidget* SettingsScreen::favoriteRow(const QString& name) {
 }
 
 void SettingsScreen::showAddFavoriteInputDialog() {
-    // The page may be closed while the dialog is open: keep what the rest of
-    // this function needs outside of it.
+    // The screen may be closed while the name dialog is open.
     const QPointer<SettingsScreen> self(this);
-    const AppServices services = m_services;
-    const std::optional<QString> name = services.favoritesPrompts->askVendorName(
-        this, QStringLiteral("お気に入り取引先を追加"), QString(), QStringLiteral("追加"));
-    if (!name) {
-        return;
-    }
-    try {
-        const QStringList favorites = FavoriteVendorsStorage(*services.settings).addFavorite(*name);
-        if (self) {
-            self->setFavorites(favorites);
-        }
-    } catch (const std::exception&) {
-        // Not reported: the list stays as it was.
+    const std::optional<QStringList> favorites =
+        FavoritesExchangeFlow(this, m_services).addFavorite();
+    if (favorites && self) {
+        self->setFavorites(*favorites);
     }
 }
 
