@@ -48,6 +48,14 @@ std::optional<QStringList> FavoritesExchangeFlow::addFavorite() {
     }
 }
 
+std::optional<QStringList> FavoritesExchangeFlow::removeFavorite(const QString& name) {
+    try {
+        return FavoriteVendorsStorage(*m_services.settings).removeFavorite(name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 void FavoritesExchangeFlow::exportFavorites(const QStringList& shown) {
     if (shown.isEmpty()) {
         notify(QStringLiteral("お気に入りが空のためエクスポートできません"), refusalMs);

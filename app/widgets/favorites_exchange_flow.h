@@ -10,10 +10,10 @@
 namespace qm {
 
 // The favorites flows that the vendor picker and the settings screen both
-// offer: adding a favorite, export and import. A flow works on a copy of the screen's shown list
-// and hands the new list back; the screen applies it only if it is still open. The screen may close
-// (and be deleted) while a dialog or a file operation is pending: the flow then still finishes its
-// store work but shows nothing.
+// offer: adding and removing a favorite, export and import. A flow works on a copy of the screen's
+// shown list and hands the new list back; the screen applies it only if it is still open. The
+// screen may close (and be deleted) while a dialog or a file operation is pending: the flow then
+// still finishes its store work but shows nothing.
 class FavoritesExchangeFlow final {
 public:
     FavoritesExchangeFlow(QWidget* screen, const AppServices& services);
@@ -21,6 +21,9 @@ public:
     // Asks for a name and adds it; the new list, or nullopt when cancelled or
     // the store refused (not reported: the list stays as it was).
     std::optional<QStringList> addFavorite();
+    // Removes the name at once, without asking; the new list, or nullopt when
+    // the store refused (not reported).
+    std::optional<QStringList> removeFavorite(const QString& name);
     void exportFavorites(const QStringList& shown);
     // The list that the import produced, or nullopt when nothing changed.
     std::optional<QStringList> importFavorites(const QStringList& shown);

@@ -313,10 +313,8 @@ void SettingsScreen::editFavorite(const QString& name) {
 }
 
 void SettingsScreen::removeFromFavorites(const QString& name) {
-    try {
-        setFavorites(FavoriteVendorsStorage(*m_services.settings).removeFavorite(name));
-    } catch (const std::exception&) {
-        // Not reported: the list stays as it was.
+    if (const auto favorites = FavoritesExchangeFlow(this, m_services).removeFavorite(name)) {
+        setFavorites(*favorites);
     }
 }
 

@@ -358,10 +358,8 @@ void VendorPickerDialog::addToFavorites() {
 }
 
 void VendorPickerDialog::removeFromFavorites(const QString& name) {
-    try {
-        setFavorites(FavoriteVendorsStorage(*m_services.settings).removeFavorite(name));
-    } catch (const std::exception&) {
-        // Not reported: the list stays as it was.
+    if (const auto favorites = FavoritesExchangeFlow(this, m_services).removeFavorite(name)) {
+        setFavorites(*favorites);
     }
 }
 
