@@ -2,9 +2,9 @@
 
 #include "cli/commands.h"
 
-#include "core/document_text.h"
-#include "core/field_extraction.h"
-#include "core/file_name_suggestion.h"
+#include "core/document/document_text.h"
+#include "core/extraction/field_extraction.h"
+#include "core/extraction/file_name_suggestion.h"
 
 #include <QString>
 #include <istream>
@@ -116,9 +116,9 @@ int extractTexts(Streams io) {
             normalizeDocumentText(QString::fromStdString(input.get<std::string>()));
         Json output;
         output["text"] = utf8(text);
-        output["dates"] = stringArray(_extractDates(text));
-        output["amounts"] = stringArray(_extractAmounts(text));
-        output["vendor"] = utf8(_detectVendor(text));
+        output["dates"] = stringArray(extractDates(text));
+        output["amounts"] = stringArray(extractAmounts(text));
+        output["vendor"] = utf8(detectVendor(text));
         printLine(io.out, output);
     }
     io.out.flush();
@@ -182,7 +182,7 @@ int runName(const QStringList& args, Streams io) {
         given[args[i]] = true;
         *field->second = args[++i];
     }
-    io.out << utf8(_suggestedFileName(values)) << '\n';
+    io.out << utf8(suggestedFileName(values)) << '\n';
     return 0;
 }
 

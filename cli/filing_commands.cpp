@@ -2,15 +2,15 @@
 // history and the favorites store of the app, on the same settings store.
 
 #include "cli/commands.h"
-#include "core/clock.h"
-#include "core/debug_log.h"
-#include "core/errors.h"
-#include "core/favorite_vendors_storage.h"
-#include "core/file_name_suggestion.h"
-#include "core/filing.h"
-#include "core/save_folder.h"
-#include "core/settings_store.h"
-#include "core/vendor_history.h"
+#include "core/base/clock.h"
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
+#include "core/vendors/favorite_vendors_storage.h"
+#include "core/extraction/file_name_suggestion.h"
+#include "core/filing/filing.h"
+#include "core/filing/save_folder.h"
+#include "core/storage/settings_store.h"
+#include "core/vendors/vendor_history.h"
 
 #include <QDir>
 #include <map>
@@ -150,7 +150,7 @@ void recordVendorUse(SettingsStore& store, const QString& vendor) {
 
 int fileDocumentCommand(const FileCommand& command, Streams io) {
     SettingsStore store;
-    const QString fileName = _suggestedFileName(command.values);
+    const QString fileName = suggestedFileName(command.values);
     logConfirmation(command.values, fileName);
 
     const SaveFolder folder =
@@ -308,7 +308,7 @@ int runFavoritesAction(const QString& action, const QStringList& args, Streams i
 int runFile(const QStringList& args, Streams io) {
     try {
         const FileCommand command = parseFileCommand(args);
-        if (_suggestedFileName(command.values).isEmpty()) {
+        if (suggestedFileName(command.values).isEmpty()) {
             throw UsageError(QStringLiteral("--date, --amount and --vendor must not be empty"));
         }
         return fileDocumentCommand(command, io);

@@ -4,7 +4,7 @@
 // outcomes and the message that belongs to it.
 #include "fuzz_support.h"
 
-#include "core/document_text.h"
+#include "core/document/document_text.h"
 
 #include <QFile>
 

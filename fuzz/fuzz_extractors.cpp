@@ -3,17 +3,17 @@
 // output contracts, however long the runs of digits, commas and spaces.
 #include "fuzz_support.h"
 
-#include "core/document_text.h"
-#include "core/field_extraction.h"
+#include "core/document/document_text.h"
+#include "core/extraction/field_extraction.h"
 
 using namespace qm;
 
 namespace {
 
 void runExtractors(const QString& text) {
-    fuzz::checkDateCandidates(_extractDates(text), text);
-    fuzz::checkAmountCandidates(_extractAmounts(text), text);
-    const QString vendor = _detectVendor(text);
+    fuzz::checkDateCandidates(extractDates(text), text);
+    fuzz::checkAmountCandidates(extractAmounts(text), text);
+    const QString vendor = detectVendor(text);
     // Every vendor row's display name is shorter than 20 characters.
     if (vendor.size() > 20) {
         fuzz::fail("implausible vendor", vendor);

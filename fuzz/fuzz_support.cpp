@@ -1,6 +1,6 @@
 #include "fuzz_support.h"
 
-#include "core/debug_log.h"
+#include "core/base/debug_log.h"
 
 #include <QCoreApplication>
 #include <QDir>

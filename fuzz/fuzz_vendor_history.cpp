@@ -4,8 +4,8 @@
 // decoded history re-encodes to a fixed point.
 #include "fuzz_support.h"
 
-#include "core/settings_store.h"
-#include "core/vendor_history.h"
+#include "core/storage/settings_store.h"
+#include "core/vendors/vendor_history.h"
 
 #include <optional>
 

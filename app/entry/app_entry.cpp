@@ -1,8 +1,8 @@
 // The entry of the application library (data/app.so), called once by the
 // engine on the UI thread.
 
-#include "core/clock.h"
-#include "core/settings_store.h"
+#include "core/base/clock.h"
+#include "core/storage/settings_store.h"
 #include "main/app_theme.h"
 #include "main/my_app.h"
 #include "quillmarsh/app_abi.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document_text.h"
+#include "core/document/document_text.h"
 
 #include <QObject>
 #include <functional>

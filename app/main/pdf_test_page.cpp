@@ -1,12 +1,12 @@
 #include "main/pdf_test_page.h"
 
-#include "core/clock.h"
-#include "core/debug_log.h"
-#include "core/errors.h"
-#include "core/file_name_suggestion.h"
-#include "core/filing.h"
-#include "core/save_folder.h"
-#include "core/settings_store.h"
+#include "core/base/clock.h"
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
+#include "core/extraction/file_name_suggestion.h"
+#include "core/filing/filing.h"
+#include "core/filing/save_folder.h"
+#include "core/storage/settings_store.h"
 #include "main/app_theme.h"
 #include "main/document_intake.h"
 #include "main/drop_area.h"
@@ -63,15 +63,15 @@ QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
 } // namespace
 
 PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, QWidget* parent)
-    : QWidget(parent), m_services(services), m_navigator(navigator), _statusMessage(initialStatus),
-      _secureBookmarks(services.bookmarks) {
+    : QWidget(parent), m_services(services), m_navigator(navigator), m_statusMessage(initialStatus),
+      m_secureBookmarks(services.bookmarks) {
     setObjectName(QStringLiteral("pdfTestPage"));
-    _vendorController = fieldController(QStringLiteral("vendorField"), this);
-    _dateController = fieldController(QStringLiteral("dateField"), this);
-    _amountController = fieldController(QStringLiteral("amountField"), this);
-    _amountController->setInputMethodHints(Qt::ImhDigitsOnly);
-    _memoController = fieldController(QStringLiteral("memoField"), this);
-    _pdfViewerController = new PdfViewerController(this);
+    m_vendorController = fieldController(QStringLiteral("vendorField"), this);
+    m_dateController = fieldController(QStringLiteral("dateField"), this);
+    m_amountController = fieldController(QStringLiteral("amountField"), this);
+    m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_memoController = fieldController(QStringLiteral("memoField"), this);
+    m_pdfViewerController = new PdfViewerController(this);
     m_intake = new DocumentIntake(this);
     connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
 
@@ -93,7 +93,7 @@ PdfTestPage::~PdfTestPage() = default;
 void PdfTestPage::buildTopBar() {
     m_topBar = new TopBar(this);
     connect(m_topBar, &TopBar::previewToggleClicked, this,
-            [this] { setState([this] { _showPreview = !_showPreview; }); });
+            [this] { setState([this] { m_showPreview = !m_showPreview; }); });
     connect(m_topBar, &TopBar::settingsClicked, this,
             [this] { SettingsScreen::show(m_navigator, m_services); });
 }
@@ -111,9 +111,9 @@ void PdfTestPage::buildBody() {
     m_columnLayout->setSpacing(16);
 
     m_saveFolderRow = new SaveFolderRow(m_column);
-    connect(m_saveFolderRow, &SaveFolderRow::openRequested, this, [this] { _openSaveDirectory(); });
+    connect(m_saveFolderRow, &SaveFolderRow::openRequested, this, [this] { openSaveDirectory(); });
     connect(m_saveFolderRow, &SaveFolderRow::changeRequested, this,
-            [this] { _selectSaveDirectory(); });
+            [this] { selectSaveDirectory(); });
 
     m_pickButton = new QPushButton(QStringLiteral("PDFを選択して読み込む"), m_column);
     m_pickButton->setObjectName(QStringLiteral("pickButton"));
@@ -122,7 +122,7 @@ void PdfTestPage::buildBody() {
     m_pickButton->setCursor(Qt::PointingHandCursor);
     m_pickButton->setStyleSheet(style::primaryButtonSheet());
     m_pickButton->setMinimumHeight(44);
-    connect(m_pickButton, &QPushButton::clicked, this, &PdfTestPage::_extractTextFromPdf);
+    connect(m_pickButton, &QPushButton::clicked, this, &PdfTestPage::extractTextFromPdf);
 
     m_suggestionBox = new QFrame(m_column);
     m_suggestionBox->setObjectName(QStringLiteral("suggestionBox"));
@@ -148,19 +148,19 @@ void PdfTestPage::buildBody() {
     suggestionColumn->addWidget(suggestionHeading);
     suggestionColumn->addWidget(m_suggestionText);
 
-    m_form = new RenameForm(_dateController, _amountController, _vendorController, _memoController,
-                            m_column);
+    m_form = new RenameForm(m_dateController, m_amountController, m_vendorController,
+                            m_memoController, m_column);
     connect(m_form, &RenameForm::dateChipClicked, this, &PdfTestPage::chooseDate);
     connect(m_form, &RenameForm::amountChipClicked, this, &PdfTestPage::chooseAmount);
     connect(m_form, &RenameForm::dateFieldClicked, this, &PdfTestPage::onDateFieldClicked);
     connect(m_form, &RenameForm::vendorPickerClicked, this, &PdfTestPage::pickVendor);
-    connect(m_form, &RenameForm::confirmClicked, this, &PdfTestPage::_confirmRename);
-    connect(_dateController, &QLineEdit::textEdited, this, &PdfTestPage::onDateEdited);
-    connect(_amountController, &QLineEdit::textEdited, this, &PdfTestPage::onAmountEdited);
-    connect(_vendorController, &QLineEdit::textEdited, this,
-            [this](const QString& text) { setState([&] { _selectedVendor = text; }); });
-    connect(_memoController, &QLineEdit::textEdited, this,
-            [this](const QString& text) { setState([&] { _memo = text; }); });
+    connect(m_form, &RenameForm::confirmClicked, this, &PdfTestPage::confirmRename);
+    connect(m_dateController, &QLineEdit::textEdited, this, &PdfTestPage::onDateEdited);
+    connect(m_amountController, &QLineEdit::textEdited, this, &PdfTestPage::onAmountEdited);
+    connect(m_vendorController, &QLineEdit::textEdited, this,
+            [this](const QString& text) { setState([&] { m_selectedVendor = text; }); });
+    connect(m_memoController, &QLineEdit::textEdited, this,
+            [this](const QString& text) { setState([&] { m_memo = text; }); });
 
     m_textArea = new QPlainTextEdit;
     m_textArea->setObjectName(QStringLiteral("textArea"));
@@ -196,7 +196,7 @@ void PdfTestPage::buildBody() {
     row->addWidget(m_columnScroll, 1);
     row->addWidget(m_divider);
 
-    m_preview = new ReceiptPreviewPanel(*_pdfViewerController, m_body);
+    m_preview = new ReceiptPreviewPanel(*m_pdfViewerController, m_body);
     m_preview->hide();
     connect(m_preview, &ReceiptPreviewPanel::headerDragged, this, &PdfTestPage::movePreview);
     connect(m_preview, &ReceiptPreviewPanel::rightHandleDragged, this,
@@ -206,7 +206,7 @@ void PdfTestPage::buildBody() {
     connect(m_preview, &ReceiptPreviewPanel::pageDoubleClicked, this, &PdfTestPage::zoomPreview);
     connect(m_preview, &ReceiptPreviewPanel::fitClicked, this, &PdfTestPage::fitPreview);
     connect(m_preview, &ReceiptPreviewPanel::closeClicked, this,
-            [this] { setState([this] { _showPreview = false; }); });
+            [this] { setState([this] { m_showPreview = false; }); });
 }
 
 void PdfTestPage::applyLayout(bool wide) {
@@ -250,45 +250,45 @@ QSizeF PdfTestPage::windowSize() const {
 }
 
 QString PdfTestPage::suggestedFileName() const {
-    return _suggestedFileName({_selectedDate, _selectedAmount, _selectedVendor, _memo});
+    return qm::suggestedFileName({m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo});
 }
 
 void PdfTestPage::build() {
-    const bool hasDocument = !_currentFilePath.isEmpty();
-    m_topBar->setTitle(QStringLiteral("クイルマーシュ v") + versionBeforePlus(_appVersion));
-    m_topBar->setPreviewToggle(hasDocument, _showPreview);
+    const bool hasDocument = !m_currentFilePath.isEmpty();
+    m_topBar->setTitle(QStringLiteral("クイルマーシュ v") + versionBeforePlus(m_appVersion));
+    m_topBar->setPreviewToggle(hasDocument, m_showPreview);
 
-    m_saveFolderRow->setSaveDirectory(_saveDirectory);
-    m_pickButton->setEnabled(!_isLoading);
+    m_saveFolderRow->setSaveDirectory(m_saveDirectory);
+    m_pickButton->setEnabled(!m_isLoading);
     const QString suggestion = suggestedFileName();
     m_suggestionBox->setVisible(!suggestion.isEmpty());
     m_suggestionText->setText(suggestion);
 
-    m_form->setVisible(hasDocument && !_isLoading);
-    m_form->refresh({_dateCandidates, _amountCandidates, _selectedDate, _selectedAmount,
-                     _selectedVendor, !suggestion.isEmpty()});
+    m_form->setVisible(hasDocument && !m_isLoading);
+    m_form->refresh({m_dateCandidates, m_amountCandidates, m_selectedDate, m_selectedAmount,
+                     m_selectedVendor, !suggestion.isEmpty()});
     // Resetting the text would drop the user's selection in it.
-    if (m_shownStatus != _statusMessage) {
-        m_shownStatus = _statusMessage;
-        m_textArea->setPlainText(_statusMessage);
+    if (m_shownStatus != m_statusMessage) {
+        m_shownStatus = m_statusMessage;
+        m_textArea->setPlainText(m_statusMessage);
     }
-    _buildPdfPreviewPanel();
+    buildPdfPreviewPanel();
 }
 
-void PdfTestPage::_buildPdfPreviewPanel() {
-    if (_currentFilePath.isEmpty() || !_showPreview) {
+void PdfTestPage::buildPdfPreviewPanel() {
+    if (m_currentFilePath.isEmpty() || !m_showPreview) {
         m_preview->hide();
         return;
     }
     const QSizeF window = windowSize();
-    const auto placed =
-        preview::placedOnce({_previewPosition, _previewSize, _previewPositionInitialized}, window);
-    _previewPosition = placed.position;
-    _previewPositionInitialized = placed.initialized;
+    const auto placed = preview::placedOnce(
+        {m_previewPosition, m_previewSize, m_previewPositionInitialized}, window);
+    m_previewPosition = placed.position;
+    m_previewPositionInitialized = placed.initialized;
     m_previewShownAt = preview::displayedPosition(placed, window);
-    m_preview->setGeometry(QRectF(m_previewShownAt, _previewSize).toRect());
-    m_preview->showFile(_currentFilePath);
-    m_preview->setZoomed(_isPreviewZoomed);
+    m_preview->setGeometry(QRectF(m_previewShownAt, m_previewSize).toRect());
+    m_preview->showFile(m_currentFilePath);
+    m_preview->setZoomed(m_isPreviewZoomed);
     m_preview->show();
     m_preview->raise();
 }
@@ -304,26 +304,26 @@ void PdfTestPage::showEvent(QShowEvent* event) {
 void PdfTestPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout(width() >= wideLayoutWidth);
-    _buildPdfPreviewPanel();
+    buildPdfPreviewPanel();
 }
 
 // ---------------------------------------------------------------- start-up
 
 void PdfTestPage::initState() {
-    _loadVendorHistory();
-    _loadSaveDirectory();
-    _loadAppVersion();
+    loadVendorHistory();
+    loadSaveDirectory();
+    loadAppVersion();
 }
 
-void PdfTestPage::_loadVendorHistory() {
+void PdfTestPage::loadVendorHistory() {
     if (!m_services.settings) {
         return;
     }
-    auto history = loadVendorHistory(*m_services.settings);
-    setState([&] { _vendorHistory = std::move(history); });
+    auto history = qm::loadVendorHistory(*m_services.settings);
+    setState([&] { m_vendorHistory = std::move(history); });
 }
 
-void PdfTestPage::_loadSaveDirectory() {
+void PdfTestPage::loadSaveDirectory() {
     if (!m_services.settings) {
         return;
     }
@@ -337,23 +337,23 @@ void PdfTestPage::_loadSaveDirectory() {
     }
     if (restored) {
         setState([&] {
-            _saveDirectory = restored->directory;
-            _saveDirectoryBookmark = restored->bookmark;
+            m_saveDirectory = restored->directory;
+            m_saveDirectoryBookmark = restored->bookmark;
         });
         return;
     }
     // Asked only once the page has been drawn: the shown window's pending
     // paint is processed before a zero timer fires.
-    QTimer::singleShot(0, this, [this] { _selectSaveDirectory(true); });
+    QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); });
 }
 
-void PdfTestPage::_loadAppVersion() {
+void PdfTestPage::loadAppVersion() {
     if (!m_services.packageInfo) {
         return;
     }
     try {
         const QString version = m_services.packageInfo->productVersion();
-        setState([&] { _appVersion = version; });
+        setState([&] { m_appVersion = version; });
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("バージョン取得エラー: ") + QString::fromUtf8(failure.what()));
     }
@@ -366,45 +366,46 @@ void PdfTestPage::onDropped(const QStringList& paths) {
         return;
     }
     debugLog(QStringLiteral("ドロップされたファイル: ") + paths.first());
-    _processPdfFile(paths.first());
+    processPdfFile(paths.first());
 }
 
-void PdfTestPage::_extractTextFromPdf() {
-    if (_isLoading || !m_services.fileDialogs) {
+void PdfTestPage::extractTextFromPdf() {
+    if (m_isLoading || !m_services.fileDialogs) {
         return;
     }
     const auto path = m_services.fileDialogs->openFile(this, QStringLiteral("領収書PDFを選択"),
                                                        {QStringLiteral("pdf")});
     if (path && !path->isEmpty()) {
-        _processPdfFile(*path);
+        processPdfFile(*path);
     }
 }
 
-void PdfTestPage::_processPdfFile(const QString& path) {
+void PdfTestPage::processPdfFile(const QString& path) {
     if (m_services.notices) {
         m_services.notices->hideCurrent();
     }
     if (!hasPdfSuffix(path)) {
-        setState([&] { _statusMessage = notPdfMessage(path); });
+        setState([&] { m_statusMessage = notPdfMessage(path); });
         return;
     }
-    _currentFilePath = path;
+    m_currentFilePath = path;
     setState([this] {
-        _isLoading = true;
-        _statusMessage = QStringLiteral("読み込み中...");
+        m_isLoading = true;
+        m_statusMessage = QStringLiteral("読み込み中...");
         clearDocumentValues();
     });
     m_intake->start(path);
 }
 
 void PdfTestPage::clearDocumentValues() {
-    _dateCandidates = {};
-    _amountCandidates = {};
-    _selectedDate.clear();
-    _selectedAmount.clear();
-    _selectedVendor.clear();
-    _memo.clear();
-    for (auto* field : {_vendorController, _dateController, _amountController, _memoController}) {
+    m_dateCandidates = {};
+    m_amountCandidates = {};
+    m_selectedDate.clear();
+    m_selectedAmount.clear();
+    m_selectedVendor.clear();
+    m_memo.clear();
+    for (auto* field :
+         {m_vendorController, m_dateController, m_amountController, m_memoController}) {
         field->clear();
     }
 }
@@ -412,83 +413,83 @@ void PdfTestPage::clearDocumentValues() {
 void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult& result) {
     // The page was reset or confirmed while reading: the result belongs to a
     // document the page no longer holds.
-    if (path != _currentFilePath) {
-        setState([this] { _isLoading = false; });
+    if (path != m_currentFilePath) {
+        setState([this] { m_isLoading = false; });
         return;
     }
     setState([&] {
-        _statusMessage = result.message;
-        _isLoading = false;
+        m_statusMessage = result.message;
+        m_isLoading = false;
         if (result.status != DocumentReadStatus::Ok) {
             return;
         }
-        _dateCandidates = result.dates;
-        _amountCandidates = result.amounts;
-        _selectedDate = result.dates.value(0);
-        _selectedAmount = result.amounts.value(0);
-        _selectedVendor = result.vendor;
-        _vendorController->setText(_selectedVendor);
-        _dateController->setText(_selectedDate);
-        _amountController->setText(_selectedAmount);
-        _showPreview = true;
+        m_dateCandidates = result.dates;
+        m_amountCandidates = result.amounts;
+        m_selectedDate = result.dates.value(0);
+        m_selectedAmount = result.amounts.value(0);
+        m_selectedVendor = result.vendor;
+        m_vendorController->setText(m_selectedVendor);
+        m_dateController->setText(m_selectedDate);
+        m_amountController->setText(m_selectedAmount);
+        m_showPreview = true;
     });
 }
 
 // ---------------------------------------------------------------- form
 
 void PdfTestPage::onDateEdited(const QString& text) {
-    setState([&] { _selectedDate = text; });
+    setState([&] { m_selectedDate = text; });
 }
 
 void PdfTestPage::onAmountEdited(const QString& text) {
     const QString cleaned = form::cleanedAmount(text);
     if (cleaned != text) {
-        _amountController->setText(cleaned);
-        _amountController->setCursorPosition(static_cast<int>(cleaned.size()));
+        m_amountController->setText(cleaned);
+        m_amountController->setCursorPosition(static_cast<int>(cleaned.size()));
     }
-    setState([&] { _selectedAmount = cleaned; });
+    setState([&] { m_selectedAmount = cleaned; });
 }
 
 void PdfTestPage::onDateFieldClicked() {
-    if (!form::fillsTodayOnClick(!_dateCandidates.isEmpty(), _dateController->text())) {
+    if (!form::fillsTodayOnClick(!m_dateCandidates.isEmpty(), m_dateController->text())) {
         return;
     }
     const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
     const QString today = form::dateFieldText(now.date());
-    _dateController->setText(today);
-    _dateController->setCursorPosition(static_cast<int>(today.size()));
-    setState([&] { _selectedDate = today; });
+    m_dateController->setText(today);
+    m_dateController->setCursorPosition(static_cast<int>(today.size()));
+    setState([&] { m_selectedDate = today; });
 }
 
 void PdfTestPage::chooseDate(const QString& date) {
     setState([&] {
-        _selectedDate = date;
-        _dateController->setText(date);
+        m_selectedDate = date;
+        m_dateController->setText(date);
     });
 }
 
 void PdfTestPage::chooseAmount(const QString& amount) {
     setState([&] {
-        _selectedAmount = amount;
-        _amountController->setText(amount);
+        m_selectedAmount = amount;
+        m_amountController->setText(amount);
     });
 }
 
 void PdfTestPage::pickVendor() {
-    const auto historyCounts = _vendorHistory.counts();
+    const auto historyCounts = m_vendorHistory.counts();
     const auto chosen = VendorPickerDialog::show(this, historyCounts, m_services);
     if (!chosen) {
         return;
     }
     setState([&] {
-        _vendorController->setText(*chosen);
-        _selectedVendor = *chosen;
+        m_vendorController->setText(*chosen);
+        m_selectedVendor = *chosen;
     });
 }
 
 // ---------------------------------------------------------------- save folder
 
-void PdfTestPage::_selectSaveDirectory(bool isFirstTime) {
+void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
     if (!m_services.saveFolderPrompts || !m_services.fileDialogs) {
         return;
     }
@@ -512,31 +513,31 @@ void PdfTestPage::_selectSaveDirectory(bool isFirstTime) {
     if (!chosen || chosen->isEmpty()) {
         if (isFirstTime) {
             // The first start insists on a folder: ask again.
-            QTimer::singleShot(0, this, [this] { _selectSaveDirectory(true); });
+            QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); });
         }
         return;
     }
     setState([&] {
-        _saveDirectory = *chosen;
-        _saveDirectoryBookmark.clear();
+        m_saveDirectory = *chosen;
+        m_saveDirectoryBookmark.clear();
     });
     if (!m_services.settings) {
         return;
     }
     try {
-        storeSaveFolder(*m_services.settings, {_saveDirectory, _saveDirectoryBookmark});
+        storeSaveFolder(*m_services.settings, {m_saveDirectory, m_saveDirectoryBookmark});
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("保存先の保存エラー: ") + describeFailure(failure));
     }
 }
 
-void PdfTestPage::_openSaveDirectory(const QString& subPath) {
-    if (_saveDirectory.isEmpty()) {
+void PdfTestPage::openSaveDirectory(const QString& subPath) {
+    if (m_saveDirectory.isEmpty()) {
         showNotice(QStringLiteral("保存先が設定されていません"), 4000);
         return;
     }
     const auto root =
-        resolveSaveDirectory({_saveDirectory, _saveDirectoryBookmark}, _secureBookmarks);
+        resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
     if (!root) {
         showNotice(QStringLiteral("保存先フォルダを解決できませんでした"), 4000);
         return;
@@ -566,22 +567,22 @@ void PdfTestPage::_openSaveDirectory(const QString& subPath) {
 
 // ---------------------------------------------------------------- confirm
 
-void PdfTestPage::_confirmRename() {
-    if (_currentFilePath.isEmpty()) {
+void PdfTestPage::confirmRename() {
+    if (m_currentFilePath.isEmpty()) {
         return;
     }
-    const RenameValues values{_selectedDate, _selectedAmount, _selectedVendor, _memo};
+    const RenameValues values{m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo};
     logConfirmation(values, suggestedFileName());
-    const QString source = _currentFilePath;
+    const QString source = m_currentFilePath;
     // Forget the document first, so that it cannot be confirmed twice.
     setState([this] {
-        _currentFilePath.clear();
-        _showPreview = false;
+        m_currentFilePath.clear();
+        m_showPreview = false;
     });
     const auto folder =
-        resolveForFiling({_saveDirectory, _saveDirectoryBookmark}, _secureBookmarks);
+        resolveForFiling({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
     if (!folder.directory) {
-        _showError(folder.notice);
+        showError(folder.notice);
         return;
     }
     const FilingRequest request{source, *folder.directory, values, suggestedFileName()};
@@ -592,7 +593,7 @@ void PdfTestPage::_confirmRename() {
         if (outcome.result) {
             onFiled(*outcome.result);
         } else {
-            _showError(outcome.failureNotice);
+            showError(outcome.failureNotice);
         }
     });
     watcher->setFuture(QtConcurrent::run([request] {
@@ -607,7 +608,7 @@ void PdfTestPage::_confirmRename() {
 }
 
 void PdfTestPage::onFiled(const FilingResult& result) {
-    _addToHistory(_selectedVendor);
+    addToHistory(m_selectedVendor);
     if (m_services.notices) {
         QPointer<PdfTestPage> page(this);
         const QString subPath = result.subPath;
@@ -615,20 +616,20 @@ void PdfTestPage::onFiled(const FilingResult& result) {
             result.shownName + QStringLiteral(" として保存しました!"),
             QStringLiteral("保存先: ") + subPath + u'/', QStringLiteral("📁 開く"), [page, subPath] {
                 if (page) {
-                    page->_openSaveDirectory(subPath);
+                    page->openSaveDirectory(subPath);
                 }
             });
     }
-    QTimer::singleShot(resetDelayMs, this, &PdfTestPage::_resetState);
+    QTimer::singleShot(resetDelayMs, this, &PdfTestPage::resetState);
 }
 
-void PdfTestPage::_addToHistory(const QString& vendor) {
+void PdfTestPage::addToHistory(const QString& vendor) {
     const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
-    if (!_vendorHistory.add(vendor, now) || !m_services.settings) {
+    if (!m_vendorHistory.add(vendor, now) || !m_services.settings) {
         return;
     }
     try {
-        saveVendorHistory(*m_services.settings, _vendorHistory);
+        saveVendorHistory(*m_services.settings, m_vendorHistory);
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
     }
@@ -637,49 +638,49 @@ void PdfTestPage::_addToHistory(const QString& vendor) {
 // ---------------------------------------------------------------- preview
 
 void PdfTestPage::movePreview(const QPointF& delta) {
-    setState([&] { _previewPosition += delta; });
+    setState([&] { m_previewPosition += delta; });
 }
 
 void PdfTestPage::resizePreviewFromRight(const QPointF& delta) {
     const auto resized = preview::resizedFromBottomRight(
-        {_previewPosition, _previewSize, _previewPositionInitialized}, windowSize(), delta);
+        {m_previewPosition, m_previewSize, m_previewPositionInitialized}, windowSize(), delta);
     if (resized) {
-        setState([&] { _previewSize = resized->size; });
+        setState([&] { m_previewSize = resized->size; });
     }
 }
 
 void PdfTestPage::resizePreviewFromLeft(const QPointF& delta) {
     const auto resized = preview::resizedFromBottomLeft(
-        {_previewPosition, _previewSize, _previewPositionInitialized}, windowSize(), delta);
+        {m_previewPosition, m_previewSize, m_previewPositionInitialized}, windowSize(), delta);
     if (resized) {
         setState([&] {
-            _previewSize = resized->size;
-            _previewPosition = resized->position;
+            m_previewSize = resized->size;
+            m_previewPosition = resized->position;
         });
     }
 }
 
 void PdfTestPage::zoomPreview() {
-    _pdfViewerController->zoomUp();
-    setState([this] { _isPreviewZoomed = true; });
+    m_pdfViewerController->zoomUp();
+    setState([this] { m_isPreviewZoomed = true; });
 }
 
 void PdfTestPage::fitPreview() {
-    _pdfViewerController->goToFit();
-    setState([this] { _isPreviewZoomed = false; });
+    m_pdfViewerController->goToFit();
+    setState([this] { m_isPreviewZoomed = false; });
 }
 
 // ---------------------------------------------------------------- shared
 
-void PdfTestPage::_resetState() {
+void PdfTestPage::resetState() {
     setState([this] {
-        _statusMessage = initialStatus;
+        m_statusMessage = initialStatus;
         clearDocumentValues();
-        _currentFilePath.clear();
+        m_currentFilePath.clear();
     });
 }
 
-void PdfTestPage::_showError(const QString& message) {
+void PdfTestPage::showError(const QString& message) {
     if (m_services.notices) {
         m_services.notices->showError(message, 4000);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/document_text.h"
-#include "core/vendor_history.h"
+#include "core/document/document_text.h"
+#include "core/vendors/vendor_history.h"
 #include "services/app_services.h"
 
 #include <QPointF>
@@ -46,22 +46,22 @@ public:
     ~PdfTestPage() override;
 
     // Read-only views of the state, for the root and for tests.
-    const QString& statusMessage() const { return _statusMessage; }
-    const QString& currentFilePath() const { return _currentFilePath; }
-    const QStringList& dateCandidates() const { return _dateCandidates; }
-    const QStringList& amountCandidates() const { return _amountCandidates; }
-    const QString& selectedDate() const { return _selectedDate; }
-    const QString& selectedAmount() const { return _selectedAmount; }
-    const QString& selectedVendor() const { return _selectedVendor; }
-    const QString& memo() const { return _memo; }
-    const QString& saveDirectory() const { return _saveDirectory; }
-    bool isLoading() const { return _isLoading; }
-    bool isPreviewShown() const { return _showPreview; }
-    bool isPreviewZoomed() const { return _isPreviewZoomed; }
-    QPointF previewPosition() const { return _previewPosition; }
-    QSizeF previewSize() const { return _previewSize; }
+    const QString& statusMessage() const { return m_statusMessage; }
+    const QString& currentFilePath() const { return m_currentFilePath; }
+    const QStringList& dateCandidates() const { return m_dateCandidates; }
+    const QStringList& amountCandidates() const { return m_amountCandidates; }
+    const QString& selectedDate() const { return m_selectedDate; }
+    const QString& selectedAmount() const { return m_selectedAmount; }
+    const QString& selectedVendor() const { return m_selectedVendor; }
+    const QString& memo() const { return m_memo; }
+    const QString& saveDirectory() const { return m_saveDirectory; }
+    bool isLoading() const { return m_isLoading; }
+    bool isPreviewShown() const { return m_showPreview; }
+    bool isPreviewZoomed() const { return m_isPreviewZoomed; }
+    QPointF previewPosition() const { return m_previewPosition; }
+    QSizeF previewSize() const { return m_previewSize; }
     bool isWideLayout() const { return m_wide; }
-    const VendorUsageHistory& vendorHistory() const { return _vendorHistory; }
+    const VendorUsageHistory& vendorHistory() const { return m_vendorHistory; }
     QString suggestedFileName() const;
 
 protected:
@@ -77,20 +77,20 @@ private:
     void build();
     void buildTopBar();
     void buildBody();
-    void _buildPdfPreviewPanel();
+    void buildPdfPreviewPanel();
     void applyLayout(bool wide);
     QSizeF windowSize() const;
 
     // Start-up.
     void initState();
-    void _loadVendorHistory();
-    void _loadSaveDirectory();
-    void _loadAppVersion();
+    void loadVendorHistory();
+    void loadSaveDirectory();
+    void loadAppVersion();
 
     // Intake.
     void onDropped(const QStringList& paths);
-    void _extractTextFromPdf();
-    void _processPdfFile(const QString& path);
+    void extractTextFromPdf();
+    void processPdfFile(const QString& path);
     void applyReadResult(const QString& path, const DocumentReadResult& result);
     void clearDocumentValues();
 
@@ -103,13 +103,13 @@ private:
     void pickVendor();
 
     // Save folder.
-    void _selectSaveDirectory(bool isFirstTime = false);
-    void _openSaveDirectory(const QString& subPath = {});
+    void selectSaveDirectory(bool isFirstTime = false);
+    void openSaveDirectory(const QString& subPath = {});
 
     // Confirm.
-    void _confirmRename();
+    void confirmRename();
     void onFiled(const FilingResult& result);
-    void _addToHistory(const QString& vendor);
+    void addToHistory(const QString& vendor);
 
     // Preview.
     void movePreview(const QPointF& delta);
@@ -118,38 +118,38 @@ private:
     void zoomPreview();
     void fitPreview();
 
-    void _resetState();
-    void _showError(const QString& message);
+    void resetState();
+    void showError(const QString& message);
     void showNotice(const QString& message, int displayMs);
 
     AppServices m_services;
     PageNavigator& m_navigator;
 
     // The page state.
-    QString _statusMessage;
-    QStringList _dateCandidates;
-    QStringList _amountCandidates;
-    QString _selectedDate;
-    QString _selectedAmount;
-    QString _selectedVendor;
-    QString _memo;
-    QString _appVersion;
-    QLineEdit* _vendorController = nullptr;
-    QLineEdit* _dateController = nullptr;
-    QLineEdit* _amountController = nullptr;
-    QLineEdit* _memoController = nullptr;
-    VendorUsageHistory _vendorHistory;
-    bool _isLoading = false;
-    QString _saveDirectory;
-    QString _saveDirectoryBookmark;
-    FolderBookmarks* _secureBookmarks = nullptr;
-    QString _currentFilePath;
-    bool _showPreview = false;
-    QPointF _previewPosition{24, 100};
-    bool _previewPositionInitialized = false;
-    QSizeF _previewSize{300, 400};
-    PdfViewerController* _pdfViewerController = nullptr;
-    bool _isPreviewZoomed = false;
+    QString m_statusMessage;
+    QStringList m_dateCandidates;
+    QStringList m_amountCandidates;
+    QString m_selectedDate;
+    QString m_selectedAmount;
+    QString m_selectedVendor;
+    QString m_memo;
+    QString m_appVersion;
+    QLineEdit* m_vendorController = nullptr;
+    QLineEdit* m_dateController = nullptr;
+    QLineEdit* m_amountController = nullptr;
+    QLineEdit* m_memoController = nullptr;
+    VendorUsageHistory m_vendorHistory;
+    bool m_isLoading = false;
+    QString m_saveDirectory;
+    QString m_saveDirectoryBookmark;
+    FolderBookmarks* m_secureBookmarks = nullptr;
+    QString m_currentFilePath;
+    bool m_showPreview = false;
+    QPointF m_previewPosition{24, 100};
+    bool m_previewPositionInitialized = false;
+    QSizeF m_previewSize{300, 400};
+    PdfViewerController* m_pdfViewerController = nullptr;
+    bool m_isPreviewZoomed = false;
 
     // Views and helpers.
     DocumentIntake* m_intake = nullptr;

@@ -146,7 +146,7 @@ void RenameForm::refresh(const RenameFormView& view) {
     m_confirm->setEnabled(view.canConfirm);
 }
 
-Chip* RenameForm::_buildChip(bool selected, const QString& label,
+Chip* RenameForm::buildChip(bool selected, const QString& label,
                              std::function<void(const QString&)> onClick) {
     auto* chip = new Chip(label, selected);
     connect(chip, &Chip::clicked, this, [label, onClick = std::move(onClick)] { onClick(label); });
@@ -165,7 +165,7 @@ void RenameForm::refreshChips(ChipRow& row, const QStringList& labels, const QSt
         row.chips.clear();
         row.labels = labels;
         for (const auto& label : labels) {
-            auto* chip = _buildChip(label == selected, label, [this, clicked](const QString& text) {
+            auto* chip = buildChip(label == selected, label, [this, clicked](const QString& text) {
                 emit(this->*clicked)(text);
             });
             chip->setParent(row.host);

@@ -54,7 +54,7 @@ private:
         QList<Chip*> chips;
     };
     // Makes one chip; clicking it runs `onClick` with its label.
-    Chip* _buildChip(bool selected, const QString& label,
+    Chip* buildChip(bool selected, const QString& label,
                      std::function<void(const QString&)> onClick);
     void refreshChips(ChipRow& row, const QStringList& labels, const QString& selected,
                       void (RenameForm::*clicked)(const QString&));

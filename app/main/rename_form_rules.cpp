@@ -1,6 +1,6 @@
 #include "main/rename_form_rules.h"
 
-#include "core/file_name_suggestion.h"
+#include "core/extraction/file_name_suggestion.h"
 
 namespace qm::form {
 
@@ -23,7 +23,7 @@ QString amountHeading(const QString& selectedAmount) {
     if (selectedAmount.isEmpty()) {
         return QStringLiteral("🔴 💰 金額候補(クリックで選択 or 入力)");
     }
-    if (_isAmountZero(selectedAmount)) {
+    if (isAmountZero(selectedAmount)) {
         return QStringLiteral("🟡 💰 金額候補(0円ですが確定可能)");
     }
     return QStringLiteral("💰 金額候補(クリックで選択)");
@@ -39,7 +39,7 @@ Frame amountFrame(const QString& selectedAmount) {
     if (selectedAmount.isEmpty()) {
         return Frame::Missing;
     }
-    return _isAmountZero(selectedAmount) ? Frame::Zero : Frame::Plain;
+    return isAmountZero(selectedAmount) ? Frame::Zero : Frame::Plain;
 }
 
 QString vendorHeading(const QString& selectedVendor) {

@@ -1,8 +1,8 @@
 #include "widgets/favorites_exchange_flow.h"
 
-#include "core/clock.h"
-#include "core/errors.h"
-#include "core/favorite_vendors_storage.h"
+#include "core/base/clock.h"
+#include "core/base/errors.h"
+#include "core/vendors/favorite_vendors_storage.h"
 #include "services/favorites_prompts.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"

@@ -1,7 +1,7 @@
 #include "widgets/favorites_load.h"
 
-#include "core/debug_log.h"
-#include "core/errors.h"
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

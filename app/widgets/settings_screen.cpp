@@ -1,6 +1,6 @@
 #include "widgets/settings_screen.h"
 
-#include "core/favorite_vendors_storage.h"
+#include "core/vendors/favorite_vendors_storage.h"
 #include "main/app_theme.h"
 #include "main/page_navigator.h"
 #include "services/favorites_prompts.h"

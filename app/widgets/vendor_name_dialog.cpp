@@ -1,7 +1,7 @@
 #include "widgets/vendor_name_dialog.h"
 #include "widgets/dialog_surface.h"
 
-#include "core/text_trim.h"
+#include "core/base/text_trim.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "widgets/vendor_picker_dialog.h"
 #include "widgets/dialog_surface.h"
 
-#include "core/favorite_vendors_storage.h"
+#include "core/vendors/favorite_vendors_storage.h"
 #include "main/app_theme.h"
 #include "services/favorites_prompts.h"
 #include "widgets/favorites_exchange_flow.h"
-#include "widgets/vendor_catalogue.h"
+#include "core/vendors/vendor_catalogue.h"
 #include "widgets/vendor_tile.h"
 #include "widgets/widget_icons.h"
 

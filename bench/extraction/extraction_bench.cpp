@@ -1,9 +1,9 @@
 #include "bench_texts.h"
 
-#include "core/document_text.h"
-#include "core/ecma_regex.h"
-#include "core/extraction_patterns.h"
-#include "core/field_extraction.h"
+#include "core/document/document_text.h"
+#include "core/regex/ecma_regex.h"
+#include "core/extraction/extraction_patterns.h"
+#include "core/extraction/field_extraction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +12,9 @@ namespace {
 
 void extractAll(benchmark::State& state, const QString& text) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(_extractDates(text));
-        benchmark::DoNotOptimize(_extractAmounts(text));
-        benchmark::DoNotOptimize(_detectVendor(text));
+        benchmark::DoNotOptimize(extractDates(text));
+        benchmark::DoNotOptimize(extractAmounts(text));
+        benchmark::DoNotOptimize(detectVendor(text));
     }
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
     state.counters["chars"] = double(text.size());

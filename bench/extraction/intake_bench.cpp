@@ -4,9 +4,9 @@
 
 #include "bench_texts.h"
 
-#include "core/document_text.h"
-#include "core/field_extraction.h"
-#include "core/pdf_text.h"
+#include "core/document/document_text.h"
+#include "core/extraction/field_extraction.h"
+#include "core/document/pdf_text.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -111,11 +111,11 @@ void BM_NormalizeAndExtract100Pages(benchmark::State& state) {
         if (part == 0)
             benchmark::DoNotOptimize(normalizeDocumentText(raw));
         if (part == 1)
-            benchmark::DoNotOptimize(_extractDates(normalized));
+            benchmark::DoNotOptimize(extractDates(normalized));
         if (part == 2)
-            benchmark::DoNotOptimize(_extractAmounts(normalized));
+            benchmark::DoNotOptimize(extractAmounts(normalized));
         if (part == 3)
-            benchmark::DoNotOptimize(_detectVendor(normalized));
+            benchmark::DoNotOptimize(detectVendor(normalized));
     }
     state.counters["chars"] = double(raw.size());
 }

@@ -1,7 +1,7 @@
 // Large documents through the reading pipeline: time, peak memory of a fresh
 // process that reads one document, and whether the UI thread's event loop
 // keeps turning while the read runs on a worker thread as the main page does.
-#include "core/document_text.h"
+#include "core/document/document_text.h"
 #include "large_pdf_fixtures.h"
 #include "main/document_intake.h"
 

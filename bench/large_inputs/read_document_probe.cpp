@@ -2,7 +2,7 @@
 // long that took and the peak resident memory of this fresh process, before
 // and after the read:
 //   {"status":"ok","characters":N,"read_ms":T,"peak_rss_before_kb":A,"peak_rss_after_kb":B}
-#include "core/document_text.h"
+#include "core/document/document_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "cli/commands.h"
-#include "core/document_text.h"
+#include "core/document/document_text.h"
 #include "support/pdf_fixtures.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "core/document_text.h"
+#include "core/document/document_text.h"
 #include "support/pdf_fixtures.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/ecma_regex.h"
+#include "core/regex/ecma_regex.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

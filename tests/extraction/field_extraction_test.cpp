@@ -1,4 +1,4 @@
-#include "core/field_extraction.h"
+#include "core/extraction/field_extraction.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(ExtractDates, GivesTheCandidatesOfTheDateTable) {
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(show(c.text));
-        EXPECT_EQ(_extractDates(c.text), c.expected);
+        EXPECT_EQ(extractDates(c.text), c.expected);
     }
 }
 
@@ -85,7 +85,7 @@ TEST(ExtractAmounts, GivesTheCandidatesOfTheAmountTable) {
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(show(c.text));
-        EXPECT_EQ(_extractAmounts(c.text), c.expected);
+        EXPECT_EQ(extractAmounts(c.text), c.expected);
     }
 }
 
@@ -133,7 +133,7 @@ TEST(DetectVendor, TakesTheFirstMatchingRowOfTheTable) {
     };
     for (const VendorCase& c : cases) {
         SCOPED_TRACE(show(c.text));
-        EXPECT_EQ(_detectVendor(c.text), c.expected);
+        EXPECT_EQ(detectVendor(c.text), c.expected);
     }
 }
 

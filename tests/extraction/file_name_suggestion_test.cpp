@@ -1,4 +1,4 @@
-#include "core/file_name_suggestion.h"
+#include "core/extraction/file_name_suggestion.h"
 
 #include <QList>
 #include <QStringList>
@@ -35,14 +35,14 @@ TEST(SuggestedFileName, BuildsDateMemoAmountVendor) {
         SCOPED_TRACE(
             (c.values.date + "|" + c.values.amount + "|" + c.values.vendor + "|" + c.values.memo)
                 .toStdString());
-        EXPECT_EQ(_suggestedFileName(c.values), c.expected);
+        EXPECT_EQ(suggestedFileName(c.values), c.expected);
     }
 }
 
 TEST(IsAmountZero, IsTrueOnlyForASingleZero) {
-    EXPECT_TRUE(_isAmountZero("0"));
+    EXPECT_TRUE(isAmountZero("0"));
     for (const QString& amount : QStringList{"00", "", " 0", "0 ", "1", "10"})
-        EXPECT_FALSE(_isAmountZero(amount)) << amount.toStdString();
+        EXPECT_FALSE(isAmountZero(amount)) << amount.toStdString();
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // them) is the reference here, on many generated texts made of the pieces the
 // patterns care about, small enough for PCRE2's backtracking to finish.
 
-#include "core/ecma_regex.h"
-#include "core/extraction_patterns.h"
+#include "core/regex/ecma_regex.h"
+#include "core/extraction/extraction_patterns.h"
 #include "support/pcre_reference.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "core/unicode_normalization.h"
+#include "core/document/unicode_normalization.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

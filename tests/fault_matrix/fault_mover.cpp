@@ -1,4 +1,4 @@
-// Moves one file with _safelyMoveFile, for the fault matrix: the test kills
+// Moves one file with safelyMoveFile, for the fault matrix: the test kills
 // this process at a chosen point of the copy fallback and then checks what is
 // left on disk.
 //
@@ -7,8 +7,8 @@
 // "at-..." makes the process kill itself (SIGKILL, no clean-up of any kind)
 // the moment the move reaches that step. Prints the final path and exits 0,
 // or prints the notice text and exits 1.
-#include "core/debug_log.h"
-#include "core/filing.h"
+#include "core/base/debug_log.h"
+#include "core/filing/filing.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     }
     killSelfAt(args.value(3, QStringLiteral("none")));
     try {
-        const qm::MoveOutcome outcome = qm::_safelyMoveFile(args[1], args[2]);
+        const qm::MoveOutcome outcome = qm::safelyMoveFile(args[1], args[2]);
         std::printf("%s\n", outcome.targetPath.toUtf8().constData());
         return 0;
     } catch (const std::exception& failure) {

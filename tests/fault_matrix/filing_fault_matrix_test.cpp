@@ -118,7 +118,7 @@ TEST_P(NameTakenMeanwhile, MovesToTheNextFreeName) {
     const QString month = saveFolder() + u'/' + monthFolder();
     ASSERT_TRUE(QDir().mkpath(month));
 
-    const QString target = _getUniqueFilePath(month + u'/' + standardName());
+    const QString target = getUniqueFilePath(month + u'/' + standardName());
     ASSERT_EQ(target, month + u'/' + standardName());
     const QByteArray intruder = receiptBytes(99, 4096);
     writeFile(target, intruder);
@@ -126,7 +126,7 @@ TEST_P(NameTakenMeanwhile, MovesToTheNextFreeName) {
     MoveOutcome outcome;
     QString notice;
     try {
-        outcome = _safelyMoveFile(source, target);
+        outcome = safelyMoveFile(source, target);
     } catch (const std::exception& failure) {
         notice = renameFailureNotice(failure);
     }

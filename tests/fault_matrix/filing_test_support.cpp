@@ -1,6 +1,6 @@
 #include "filing_test_support.h"
 
-#include "core/debug_log.h"
+#include "core/base/debug_log.h"
 #include "privileged_fixtures.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ FilingAttempt FilingFixture::fileDocumentAs(const QString& source, const QString
     request.sourcePath = source;
     request.saveDirectory = saveDirectory;
     request.values = standardValues();
-    request.fileName = _suggestedFileName(request.values);
+    request.fileName = suggestedFileName(request.values);
     FilingAttempt attempt;
     try {
         attempt.result = fileDocument(request, options);

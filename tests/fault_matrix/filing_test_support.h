@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/filing.h"
+#include "core/filing/filing.h"
 #include "file_tree.h"
 
 #include <QMutex>

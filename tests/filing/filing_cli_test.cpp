@@ -1,7 +1,7 @@
 // quillmarsh-cli file | history | favorites, each run as its own process on a
 // fresh settings store (XDG_CONFIG_HOME) and real folders.
 
-#include "core/settings_store.h"
+#include "core/storage/settings_store.h"
 #include "filing_test_support.h"
 
 #include <QCoreApplication>

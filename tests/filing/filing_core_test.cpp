@@ -1,9 +1,9 @@
 // The file work of confirming a document: free names, the move that never
 // replaces, the month folder and the guards, on real folders.
 
-#include "core/errors.h"
-#include "core/filing.h"
-#include "core/save_folder.h"
+#include "core/base/errors.h"
+#include "core/filing/filing.h"
+#include "core/filing/save_folder.h"
 #include "filing_test_support.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// ---- _getUniqueFilePath --------------------------------------------------
+// ---- getUniqueFilePath --------------------------------------------------
 
 struct FreeNameCase {
     const char* label;
@@ -48,7 +48,7 @@ TEST_P(FreeName, FirstNameNotHeldByAFile) {
     if (c.takenUpTo > 0) {
         occupy(QStringLiteral("20240501_1100_Amazon"), c.takenUpTo);
     }
-    EXPECT_EQ(_getUniqueFilePath(path(QStringLiteral("20240501_1100_Amazon.pdf"))),
+    EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("20240501_1100_Amazon.pdf"))),
               path(QString::fromUtf8(c.expected)));
 }
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Suffixes, FreeName,
 TEST_F(FilingFolder, HundredTakenNamesRefuseTheHundredAndFirst) {
     occupy(QStringLiteral("a"), 100);
     try {
-        _getUniqueFilePath(path(QStringLiteral("a.pdf")));
+        getUniqueFilePath(path(QStringLiteral("a.pdf")));
         FAIL() << "the 101st name was accepted";
     } catch (const AppException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("100個以上の同名ファイルが既に存在します"));
@@ -73,23 +73,23 @@ TEST_F(FilingFolder, HundredTakenNamesRefuseTheHundredAndFirst) {
 
 TEST_F(FilingFolder, OnlyFilesCountAndGapsAreReused) {
     QDir().mkpath(path(QStringLiteral("x.pdf"))); // a folder does not hold the name
-    EXPECT_EQ(_getUniqueFilePath(path(QStringLiteral("x.pdf"))), path(QStringLiteral("x.pdf")));
+    EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("x.pdf"))), path(QStringLiteral("x.pdf")));
 
     writeFile(path(QStringLiteral("y.pdf")), "1");
     writeFile(path(QStringLiteral("y_3.pdf")), "3");
-    EXPECT_EQ(_getUniqueFilePath(path(QStringLiteral("y.pdf"))), path(QStringLiteral("y_2.pdf")));
+    EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("y.pdf"))), path(QStringLiteral("y_2.pdf")));
 }
 
 TEST_F(FilingFolder, SuffixGoesBeforeTheLastDotOfTheFileName) {
     writeFile(path(QStringLiteral("dir.v2/a.b.pdf")), "1");
-    EXPECT_EQ(_getUniqueFilePath(path(QStringLiteral("dir.v2/a.b.pdf"))),
+    EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("dir.v2/a.b.pdf"))),
               path(QStringLiteral("dir.v2/a.b_2.pdf")));
 }
 
 TEST_F(FilingFolder, AnExistenceTestThatCannotBeMadeFails) {
     const QString tooLong = path(QString(300, u'a') + QStringLiteral(".pdf"));
     try {
-        _getUniqueFilePath(tooLong);
+        getUniqueFilePath(tooLong);
         FAIL() << "no failure";
     } catch (const FileSystemError& e) {
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("Cannot check existence of file")));
@@ -97,7 +97,7 @@ TEST_F(FilingFolder, AnExistenceTestThatCannotBeMadeFails) {
     }
 }
 
-// ---- _safelyMoveFile ------------------------------------------------------
+// ---- safelyMoveFile ------------------------------------------------------
 
 TEST_F(FilingFolder, RenameWithinOneFileSystem) {
     const QByteArray content = pdfBytes();
@@ -106,7 +106,7 @@ TEST_F(FilingFolder, RenameWithinOneFileSystem) {
     DebugLines log;
 
     const MoveOutcome outcome =
-        _safelyMoveFile(path(QStringLiteral("in/r.pdf")), path(QStringLiteral("out/r.pdf")));
+        safelyMoveFile(path(QStringLiteral("in/r.pdf")), path(QStringLiteral("out/r.pdf")));
 
     EXPECT_EQ(outcome.targetPath, path(QStringLiteral("out/r.pdf")));
     EXPECT_FALSE(outcome.copied);
@@ -126,7 +126,7 @@ TEST_F(FilingFolder, NameTakenMeanwhileMovesOnWithoutReplacing) {
 
     MoveOptions options;
     options.freeNameBase = path(QStringLiteral("out/r.pdf"));
-    const MoveOutcome outcome = _safelyMoveFile(path(QStringLiteral("in/r.pdf")),
+    const MoveOutcome outcome = safelyMoveFile(path(QStringLiteral("in/r.pdf")),
                                                 path(QStringLiteral("out/r.pdf")), options);
 
     EXPECT_EQ(outcome.targetPath, path(QStringLiteral("out/r_4.pdf")));
@@ -158,7 +158,7 @@ TEST_F(OtherFileSystem, CopyFallbackMovesEveryByteAndLeavesNothingBehind) {
     DebugLines log;
 
     const MoveOutcome outcome =
-        _safelyMoveFile(shmPath(QStringLiteral("r.pdf")), path(QStringLiteral("out/r.pdf")));
+        safelyMoveFile(shmPath(QStringLiteral("r.pdf")), path(QStringLiteral("out/r.pdf")));
 
     EXPECT_TRUE(outcome.copied);
     EXPECT_FALSE(outcome.sourceKept);
@@ -178,7 +178,7 @@ TEST_F(OtherFileSystem, CopyFallbackNeverReplacesAnExistingFile) {
 
     MoveOptions options;
     options.freeNameBase = path(QStringLiteral("out/r.pdf"));
-    const MoveOutcome outcome = _safelyMoveFile(shmPath(QStringLiteral("r.pdf")),
+    const MoveOutcome outcome = safelyMoveFile(shmPath(QStringLiteral("r.pdf")),
                                                 path(QStringLiteral("out/r.pdf")), options);
 
     EXPECT_EQ(outcome.targetPath, path(QStringLiteral("out/r_2.pdf")));
@@ -195,7 +195,7 @@ TEST_F(OtherFileSystem, FailedCopyKeepsTheSourceAndLeavesNoPartialFile) {
     writeFile(path(QStringLiteral("out")), "not a folder");
 
     EXPECT_THROW(
-        _safelyMoveFile(shmPath(QStringLiteral("r.pdf")), path(QStringLiteral("out/r.pdf"))),
+        safelyMoveFile(shmPath(QStringLiteral("r.pdf")), path(QStringLiteral("out/r.pdf"))),
         FileSystemError);
     EXPECT_EQ(readFile(shmPath(QStringLiteral("r.pdf"))), content);
     EXPECT_EQ(folderEntries(root()), QStringList{QStringLiteral("out")});
@@ -205,7 +205,7 @@ TEST_F(FilingFolder, MissingSourceFailsWithTheCopyFailure) {
     QDir().mkpath(path(QStringLiteral("out")));
     DebugLines log;
     try {
-        _safelyMoveFile(path(QStringLiteral("gone.pdf")), path(QStringLiteral("out/r.pdf")));
+        safelyMoveFile(path(QStringLiteral("gone.pdf")), path(QStringLiteral("out/r.pdf")));
         FAIL() << "no failure";
     } catch (const FileSystemError& e) {
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("Cannot copy file to")))
@@ -219,7 +219,7 @@ TEST_F(FilingFolder, MissingSourceFailsWithTheCopyFailure) {
 TEST_F(FilingFolder, AFolderIsNeverMovedAsADocument) {
     writeFile(path(QStringLiteral("in.pdf/inner")), "x");
     QDir().mkpath(path(QStringLiteral("out")));
-    EXPECT_THROW(_safelyMoveFile(path(QStringLiteral("in.pdf")), path(QStringLiteral("out/r.pdf"))),
+    EXPECT_THROW(safelyMoveFile(path(QStringLiteral("in.pdf")), path(QStringLiteral("out/r.pdf"))),
                  FileSystemError);
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("in.pdf/inner"))));
     EXPECT_TRUE(folderEntries(path(QStringLiteral("out"))).isEmpty());
@@ -232,7 +232,7 @@ TEST_F(FilingFolder, ALinkedSourceFilesTheDocumentItPointsTo) {
     QDir().mkpath(path(QStringLiteral("out")));
 
     const MoveOutcome outcome =
-        _safelyMoveFile(path(QStringLiteral("link.pdf")), path(QStringLiteral("out/r.pdf")));
+        safelyMoveFile(path(QStringLiteral("link.pdf")), path(QStringLiteral("out/r.pdf")));
 
     EXPECT_TRUE(outcome.copied);
     EXPECT_FALSE(QFileInfo(outcome.targetPath).isSymLink());

@@ -2,12 +2,12 @@
 // history and the favorites, plus the favorites exchange file. Real INI files
 // in temporary folders.
 
-#include "core/errors.h"
-#include "core/favorite_vendors_storage.h"
-#include "core/save_folder.h"
-#include "core/settings_store.h"
-#include "core/timestamp.h"
-#include "core/vendor_history.h"
+#include "core/base/errors.h"
+#include "core/vendors/favorite_vendors_storage.h"
+#include "core/filing/save_folder.h"
+#include "core/storage/settings_store.h"
+#include "core/base/timestamp.h"
+#include "core/vendors/vendor_history.h"
 #include "filing_test_support.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/debug_log.h"
+#include "core/base/debug_log.h"
 
 #include <QByteArray>
 #include <QDir>

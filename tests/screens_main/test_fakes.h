@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/clock.h"
+#include "core/base/clock.h"
 #include "services/file_dialogs.h"
 #include "services/package_info.h"
 #include "services/program_runner.h"

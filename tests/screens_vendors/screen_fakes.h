@@ -3,9 +3,9 @@
 // Test doubles for the seams the vendor screens use, and a small world that
 // ties them to a real settings store in a temporary INI file.
 
-#include "core/clock.h"
-#include "core/favorite_vendors_storage.h"
-#include "core/settings_store.h"
+#include "core/base/clock.h"
+#include "core/vendors/favorite_vendors_storage.h"
+#include "core/storage/settings_store.h"
 #include "main/page_navigator.h"
 #include "services/app_services.h"
 #include "services/favorites_prompts.h"

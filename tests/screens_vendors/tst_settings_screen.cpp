@@ -1,7 +1,7 @@
 #include "screen_fakes.h"
 
-#include "core/debug_log.h"
-#include "core/errors.h"
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
 #include "widgets/dialog_favorites_prompts.h"
 #include "widgets/settings_screen.h"
 #include "widgets/vendor_name_dialog.h"

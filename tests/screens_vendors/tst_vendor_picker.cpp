@@ -1,6 +1,6 @@
 #include "screen_fakes.h"
 
-#include "widgets/vendor_catalogue.h"
+#include "core/vendors/vendor_catalogue.h"
 #include "widgets/vendor_picker_dialog.h"
 
 #include <QAbstractButton>

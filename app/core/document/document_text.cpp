@@ -1,0 +1,105 @@
+#include "core/document/document_text.h"
+
+#include "core/regex/ecma_regex.h"
+#include "core/extraction/extraction_patterns.h"
+#include "core/extraction/field_extraction.h"
+#include "core/document/pdf_text.h"
+#include "core/base/text_trim.h"
+#include "core/document/unicode_normalization.h"
+
+#include <QFile>
+#include <exception>
+
+namespace qm {
+namespace {
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocumentReadError(
+            QStringLiteral("ファイルを読み込めません (%1)").arg(file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DocumentReadError(
+            QStringLiteral("ファイルを読み込めません (%1)").arg(file.errorString()));
+    return bytes;
+}
+
+bool isBlank(const QString& text) {
+    return trimWhiteSpace(text).isEmpty();
+}
+
+DocumentReadResult failed(const QString& description) {
+    DocumentReadResult result;
+    result.status = DocumentReadStatus::Error;
+    result.message = QStringLiteral("エラー: ") + description;
+    return result;
+}
+
+} // namespace
+
+bool hasPdfSuffix(const QString& path) {
+    return path.toLower().endsWith(QLatin1String(".pdf"));
+}
+
+QString notPdfMessage(const QString& path) {
+    return QStringLiteral("エラー: PDFファイルではありません (") + path + QLatin1Char(')');
+}
+
+QString noTextMessage() {
+    return QStringLiteral("このPDFからはテキストを抽出できませんでした。\n"
+                          "\n"
+                          "文字が図形化(アウトライン化)されているか、\n"
+                          "スキャン画像のみのPDFの可能性があります。\n"
+                          "この場合、PDF内に文字データが存在しないため\n"
+                          "自動読み取りはできません。\n"
+                          "\n"
+                          "日付・金額・取引先を手入力してください。\n"
+                          "入力後は通常どおりリネーム・保存できます。");
+}
+
+QString normalizeDocumentText(const QString& raw) {
+    static const EcmaRegex ditto(patterns::dittoBetweenDigits);
+    const QString folded = toNfkc(raw);
+    return ditto.replaceAll(folded, [](const EcmaRegex::Match& m) {
+        return m.captured(1).toString() + QLatin1Char(',') + m.captured(2).toString();
+    });
+}
+
+QString pdfPageTexts(const QByteArray& pdfBytes) {
+    return PdfTextReader::pageTexts(pdfBytes);
+}
+
+DocumentReadResult readDocument(const QString& path) {
+    if (!hasPdfSuffix(path)) {
+        DocumentReadResult result;
+        result.status = DocumentReadStatus::NotPdf;
+        result.message = notPdfMessage(path);
+        return result;
+    }
+    try {
+        const QString text = normalizeDocumentText(pdfPageTexts(readWholeFile(path)));
+        DocumentReadResult result;
+        if (isBlank(text)) {
+            result.status = DocumentReadStatus::NoText;
+            result.message = noTextMessage();
+            return result;
+        }
+        result.dates = extractDates(text);
+        result.amounts = extractAmounts(text);
+        result.vendor = detectVendor(text);
+        result.status = DocumentReadStatus::Ok;
+        result.message = text;
+        return result;
+    } catch (const DocumentReadError& error) {
+        return failed(error.description());
+    } catch (const std::bad_alloc&) {
+        return failed(QStringLiteral("メモリが不足しています"));
+    } catch (const std::exception& error) {
+        return failed(QString::fromUtf8(error.what()));
+    } catch (...) {
+        return failed(QStringLiteral("不明なエラー"));
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,119 @@
+#include "core/filing/filing.h"
+
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
+#include "core/filing/native_file_ops.h"
+#include "core/filing/save_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+
+namespace qm {
+namespace {
+
+// A typed date or amount becomes part of a folder or file name; it must not
+// be able to step out of the save folder.
+bool couldLeaveFolder(const QString& text) {
+    return text.contains(u'/') || text.contains(u'\\') || text.contains(QStringLiteral(".."));
+}
+
+QString absoluteClean(const QString& path) {
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+void refusePathEscape(const FilingRequest& request, const QString& monthFolder,
+                      const QString& target) {
+    const QString root = absoluteClean(request.saveDirectory);
+    const QString inside = root.endsWith(u'/') ? root : root + u'/';
+    if (couldLeaveFolder(request.values.date) || couldLeaveFolder(request.values.amount) ||
+        request.fileName.contains(u'/') || request.fileName.contains(u'\\') ||
+        !absoluteClean(monthFolder).startsWith(inside) ||
+        !absoluteClean(target).startsWith(inside)) {
+        throw AppException(QStringLiteral(
+            "日付と金額に「/」「\\」「..」は使えません(保存先フォルダの外には保存できません)"));
+    }
+}
+
+std::filesystem::path toFsPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+void ensureFolder(const QString& folder) {
+    if (native::probeEntry(folder) == native::EntryKind::Other) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(toFsPath(folder), error);
+    if (error) {
+        throw FileSystemError(
+            QStringLiteral("Creation failed, path = '%1' (OS Error: %2, errno = %3)")
+                .arg(folder, QString::fromLocal8Bit(error.message()),
+                     QString::number(error.value())),
+            folder);
+    }
+    debugLog(QStringLiteral("月別フォルダを作成: ") + folder);
+}
+
+} // namespace
+
+void logConfirmation(const RenameValues& values, const QString& fileName) {
+    debugLog(QStringLiteral("=== 確定 ==="));
+    debugLog(QStringLiteral("日付: ") + values.date);
+    debugLog(QStringLiteral("金額: ") + values.amount);
+    debugLog(QStringLiteral("取引先: ") + values.vendor);
+    debugLog(QStringLiteral("ファイル名: ") + fileName);
+}
+
+FilingResult fileDocument(const FilingRequest& request, const MoveOptions& options) {
+    const QString& date = request.values.date;
+    if (date.size() < 6) {
+        throw AppException(QStringLiteral("日付から年と月を取り出せません: ") + date);
+    }
+    const QString subPath = date.left(4) + u'/' + date.mid(4, 2);
+    const QString monthFolder = request.saveDirectory + u'/' + subPath;
+    const QString requestedTarget = monthFolder + u'/' + request.fileName;
+    refusePathEscape(request, monthFolder, requestedTarget);
+
+    ensureFolder(monthFolder);
+    const QString target = getUniqueFilePath(requestedTarget);
+    MoveOptions moveOptions = options;
+    moveOptions.freeNameBase = requestedTarget;
+    const MoveOutcome outcome = safelyMoveFile(request.sourcePath, target, moveOptions);
+    debugLog(QStringLiteral("リネーム成功: ") + outcome.targetPath);
+
+    FilingResult result;
+    result.targetPath = outcome.targetPath;
+    result.shownName = outcome.targetPath.mid(outcome.targetPath.lastIndexOf(u'/') + 1);
+    result.subPath = subPath;
+    result.sourceKept = outcome.sourceKept;
+    return result;
+}
+
+QString renameFailureNotice(const std::exception& failure) {
+    return QStringLiteral("リネーム失敗: ") + describeFailure(failure);
+}
+
+ResolvedSaveFolder resolveForFiling(const SaveFolder& folder, FolderBookmarks* bookmarks) {
+    if (folder.directory.isEmpty()) {
+        return {std::nullopt, QStringLiteral("保存先フォルダが設定されていません")};
+    }
+    std::optional<QString> directory;
+    try {
+        directory = resolveSaveDirectory(folder, bookmarks);
+    } catch (const std::exception& failure) {
+        return {std::nullopt,
+                QStringLiteral("保存先フォルダの解決に失敗: ") + describeFailure(failure)};
+    }
+    if (!directory) {
+        return {std::nullopt, QStringLiteral("保存先フォルダが取得できません")};
+    }
+    return {directory, {}};
+}
+
+} // namespace qm
