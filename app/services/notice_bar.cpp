@@ -116,6 +116,13 @@ QString NoticeBar::visibleText() const {
 }
 
 void NoticeBar::enqueue(Notice notice) {
+    // A filing success stays until dismissed; once it has been seen, it must
+    // not hold back what comes next (an error would otherwise wait behind it
+    // for as long as the user leaves it open).
+    if (m_current && m_current->persistent) {
+        m_displayTimer.stop();
+        m_current.reset();
+    }
     m_queue.enqueue(std::move(notice));
     if (!m_current) {
         showNext();

@@ -14,7 +14,8 @@ namespace qm {
 
 // The transient notices at the bottom of the window. Lies over its parent
 // (the app's root widget) and follows its size; one notice at a time, the
-// others wait in order.
+// others wait in order. A new notice replaces a filing success that is still
+// showing instead of waiting behind it.
 class NoticeBar final : public QWidget, public Notices {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NoticeBar)

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -78,6 +79,52 @@ private slots:
         QVERIFY(title->height() >= QFontMetrics(title->font()).height());
         QVERIFY(bar->rect().contains(title->geometry()));
         QVERIFY(underscoreDrawn(*bar, *title));
+    }
+
+    // A filing success that is still open gives way to the next notice; every
+    // other notice keeps its display time and the next one waits behind it.
+    void laterNoticeAfter_data() {
+        QTest::addColumn<bool>("firstIsSuccess");
+        QTest::addColumn<QString>("expectedVisible");
+        QTest::addColumn<int>("expectedQueued");
+        QTest::newRow("filing success is replaced") << true << QStringLiteral("インポート失敗") << 0;
+        QTest::newRow("message keeps its time") << false << QStringLiteral("読み込みました") << 1;
+    }
+    void laterNoticeAfter() {
+        QFETCH(bool, firstIsSuccess);
+        QFETCH(QString, expectedVisible);
+        QFETCH(int, expectedQueued);
+        QWidget window;
+        window.resize(1280, 720);
+        auto* bar = new qm::NoticeBar(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (firstIsSuccess) {
+            bar->showPersistentSuccess(filedTitle, filedSubtitle, QStringLiteral("開く"), [] {});
+        } else {
+            bar->showMessage(QStringLiteral("読み込みました"), 60000);
+        }
+        bar->showError(QStringLiteral("インポート失敗"));
+        QCOMPARE(bar->visibleText(), expectedVisible);
+        QCOMPARE(bar->queuedCount(), expectedQueued);
+        QVERIFY(bar->isVisible());
+    }
+
+    // Until it is replaced, the success notice's action still opens the folder.
+    void successActionRunsWhileShown() {
+        QWidget window;
+        window.resize(1280, 720);
+        auto* bar = new qm::NoticeBar(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int opened = 0;
+        bar->showPersistentSuccess(filedTitle, filedSubtitle, QStringLiteral("開く"),
+                                   [&opened] { ++opened; });
+        auto* action = bar->findChild<QPushButton*>(QStringLiteral("noticeAction"));
+        QVERIFY(action && action->isVisible());
+        QTest::mouseClick(action, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        QVERIFY(!bar->hasVisibleNotice());
     }
 };
 
