@@ -12,6 +12,7 @@
 #include "services/host_package_info.h"
 #include "services/process_program_runner.h"
 #include "services/qt_file_dialogs.h"
+#include "services/qt_translations.h"
 #include "services/standard_known_folders.h"
 #include "widgets/dialog_favorites_prompts.h"
 
@@ -98,6 +99,14 @@ qm::AppServices registerPlatformServices() {
 extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
     if (host == nullptr || host->runApp == nullptr) {
         return 1;
+    }
+    // Before any widget exists, so that Qt's own texts come up in Japanese.
+    if (auto* application = QCoreApplication::instance()) {
+        if (qm::QtTranslations::install(*application).isEmpty()) {
+            std::printf("Qt's Japanese translations (qtbase_ja.qm) were not found; Qt's own "
+                        "texts stay in English.\n");
+            std::fflush(stdout);
+        }
     }
     const auto services = registerPlatformServices();
     // QtPdf needs no global initialisation before a document is opened.
