@@ -5,6 +5,7 @@
 #include "core/storage/settings_store.h"
 #include "main/app_theme.h"
 #include "main/my_app.h"
+#include "main/tool_tip_style.h"
 #include "quillmarsh/app_abi.h"
 #include "services/app_services.h"
 #include "services/desktop_url_launcher.h"
@@ -112,6 +113,9 @@ extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
     // QtPdf needs no global initialisation before a document is opened.
     // The theme is set for the whole application so that dialogs share it.
     QApplication::setPalette(qm::theme::palette());
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qm::installToolTipStyle(*application);
+    }
     auto* root = new qm::MyApp(services);
     host->runApp(host->engine, root);
     return 0;

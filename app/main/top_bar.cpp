@@ -1,6 +1,7 @@
 #include "main/top_bar.h"
 
 #include "main/app_theme.h"
+#include "main/elided_link.h"
 #include "services/app_icons.h"
 
 #include <QHBoxLayout>
@@ -32,13 +33,12 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
                                  "QToolButton:hover { background: rgba(0,0,0,25); }"));
 
-    m_title = new QLabel(this);
+    m_title = new ElidedLink(this);
     m_title->setObjectName(QStringLiteral("pageTitle"));
     auto titleFont = m_title->font();
     titleFont.setPixelSize(22);
     m_title->setFont(titleFont);
-    // A narrow window cuts the title rather than growing for it.
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A narrow window shortens the title with an ellipsis rather than growing for it.
 
     m_previewToggle = iconButton(QStringLiteral("previewToggle"), this);
     m_settings = iconButton(QStringLiteral("settingsButton"), this);
@@ -59,7 +59,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
 }
 
 void TopBar::setTitle(const QString& title) {
-    m_title->setText(title);
+    m_title->setFullText(title);
 }
 
 void TopBar::setPreviewToggle(bool visible, bool previewShown) {

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-class QLabel;
 class QToolButton;
 
 namespace qm {
+
+class ElidedLink;
 
 // The main page's top bar: title, the preview toggle (while a document is
 // held) and the settings button, with a 16-pixel gap at the end.
@@ -24,7 +25,7 @@ signals:
     void settingsClicked();
 
 private:
-    QLabel* m_title = nullptr;
+    ElidedLink* m_title = nullptr;
     QToolButton* m_previewToggle = nullptr;
     QToolButton* m_settings = nullptr;
 };

@@ -21,7 +21,8 @@ QString install(QCoreApplication& application) {
     for (const QString& folder : searchFolders()) {
         // Owned by the application: translations stay installed until it ends.
         auto* translator = new QTranslator(&application);
-        if (translator->load(catalogue, folder) && QCoreApplication::installTranslator(translator)) {
+        if (translator->load(catalogue, folder) &&
+            QCoreApplication::installTranslator(translator)) {
             return translator->filePath();
         }
         delete translator;

@@ -193,6 +193,8 @@ void MainPageTest::titleShowsVersionBeforePlus() {
     services.packageInfo = &info;
     services.settings = &settings;
     MyApp app(services);
+    // The window's real size: a narrow one shortens the title with an ellipsis.
+    app.resize(1280, 720);
     app.show();
     QVERIFY(QTest::qWaitForWindowExposed(&app));
     QCOMPARE(app.windowTitle(), QStringLiteral("クイルマーシュ"));

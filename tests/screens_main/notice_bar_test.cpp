@@ -87,7 +87,8 @@ private slots:
         QTest::addColumn<bool>("firstIsSuccess");
         QTest::addColumn<QString>("expectedVisible");
         QTest::addColumn<int>("expectedQueued");
-        QTest::newRow("filing success is replaced") << true << QStringLiteral("インポート失敗") << 0;
+        QTest::newRow("filing success is replaced")
+            << true << QStringLiteral("インポート失敗") << 0;
         QTest::newRow("message keeps its time") << false << QStringLiteral("読み込みました") << 1;
     }
     void laterNoticeAfter() {

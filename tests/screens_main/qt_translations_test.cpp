@@ -29,8 +29,8 @@ private slots:
         QTest::newRow("cut") << QStringLiteral("Cu&t") << QStringLiteral("切り取り");
         QTest::newRow("copy") << QStringLiteral("&Copy") << QStringLiteral("コピー");
         QTest::newRow("paste") << QStringLiteral("&Paste") << QStringLiteral("貼り付け");
-        QTest::newRow("select all") << QStringLiteral("Select All")
-                                    << QStringLiteral("すべてを選択");
+        QTest::newRow("select all")
+            << QStringLiteral("Select All") << QStringLiteral("すべてを選択");
     }
     void textFieldContextMenuIsJapanese() {
         QFETCH(QString, english);
