@@ -1,20 +1,37 @@
 #include "bench_texts.h"
 
 #include "core/document/document_text.h"
-#include "core/regex/ecma_regex.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/learned_vendors.h"
+#include "core/regex/ecma_regex.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace qm::bench {
 namespace {
+
+// What a user who filed for a while has taught: numbers and known names.
+const LearnedVendors& learnedVendors() {
+    static const LearnedVendors learned = [] {
+        LearnedVendors data;
+        for (int i = 0; i < 50; ++i) {
+            data.vendorByNumber.insert(
+                QStringLiteral("T71200011%1").arg(i, 4, 10, QLatin1Char('0')),
+                QStringLiteral("取引先%1").arg(i));
+            data.names.append({QStringLiteral("取引先%1").arg(i), i});
+        }
+        return data;
+    }();
+    return learned;
+}
 
 void extractAll(benchmark::State& state, const QString& text) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(extractDates(text));
         benchmark::DoNotOptimize(extractAmounts(text));
-        benchmark::DoNotOptimize(detectVendor(text));
+        benchmark::DoNotOptimize(detectVendor(text, learnedVendors()));
     }
     state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
     state.counters["chars"] = double(text.size());
@@ -62,13 +79,24 @@ void BM_NormalizeMultiPage(benchmark::State& state) {
 BENCHMARK(BM_NormalizeMultiPage)->Unit(benchmark::kMillisecond);
 
 // One scan of each pattern over the 100-page text: arguments 0 to 6 are the
-// date rows, 7 to 15 the amount rows.
+// date rows, 7 to 15 the amount rows, then the extra date forms, the extra
+// total labels and the registration numbers.
+const std::vector<const char16_t*>& allPatterns() {
+    static const std::vector<const char16_t*> list = [] {
+        std::vector<const char16_t*> sources;
+        sources.insert(sources.end(), patterns::dates.begin(), patterns::dates.end());
+        sources.insert(sources.end(), patterns::amounts.begin(), patterns::amounts.end());
+        sources.insert(sources.end(), patterns::extraDates.begin(), patterns::extraDates.end());
+        sources.insert(sources.end(), patterns::extraAmounts.begin(), patterns::extraAmounts.end());
+        sources.insert(sources.end(), patterns::registrationNumbers.begin(),
+                       patterns::registrationNumbers.end());
+        return sources;
+    }();
+    return list;
+}
+
 void BM_PatternScan(benchmark::State& state) {
-    const auto index = size_t(state.range(0));
-    const char16_t* source = index < patterns::dates.size()
-                                 ? patterns::dates[index]
-                                 : patterns::amounts[index - patterns::dates.size()];
-    const EcmaRegex regex(source);
+    const EcmaRegex regex(allPatterns().at(size_t(state.range(0))));
     const QString text = multiPageText(100);
     qsizetype matches = 0;
     for (auto _ : state) {
@@ -77,7 +105,7 @@ void BM_PatternScan(benchmark::State& state) {
     }
     state.counters["matches"] = double(matches);
 }
-BENCHMARK(BM_PatternScan)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternScan)->DenseRange(0, 27)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qm::bench

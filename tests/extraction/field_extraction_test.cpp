@@ -1,4 +1,5 @@
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/learned_vendors.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -25,13 +26,15 @@ TEST(ExtractDates, GivesTheCandidatesOfTheDateTable) {
         {"2024-13-45", {"20241345"}},
         {"Date: May 5, 2024", {"20240505"}},
         {"May 5 2024", {}},
-        {"may 5, 2024 MAY 5, 2024 Sept 5, 2024", {}},
-        {"令和元年5月1日", {}},
+        // the base rows refuse the upper-case and abbreviated names; the
+        // extra forms add them, still not the lower-case one
+        {"may 5, 2024 MAY 5, 2024 Sept 5, 2024", {"20240505", "20240905"}},
+        {"令和元年5月1日", {"20190501"}}, // an extra form reads 元年
         {"2024/5/1 05/01/2024", {"20240501"}},
         {"12024年5月1日", {"20240501"}},
         {"令和\n6年5月1日", {"20240501"}},
         {"令和\u30006年5月1日 平成\t\r\n 1年1月8日", {"20240501", "19890108"}},
-        {"令和6\n年5月1日", {}},
+        {"令和6\n年5月1日", {"20240501"}}, // an extra form allows the line break
         {"", {}},
         // rows in table order, each in text order, duplicates dropped
         {"2024/01/02 2023年12月31日 December 24, 2023 1/2/2024 2023-12-31",
@@ -39,7 +42,95 @@ TEST(ExtractDates, GivesTheCandidatesOfTheDateTable) {
         {"13/01/2024 01/32/2024 12/31/2024", {"20241231"}},
         {"令和0年1月1日 平成99年12月31日", {"20180101", "20871231"}},
         {"January 1,2025 February  29,\n2024", {"20250101", "20240229"}},
-        {"2024年 5月1日 ２０２４年５月１日", {}}, // no space allowed; full-width digits are not \d
+        // the space comes from an extra form; full-width digits are not \d
+        {"2024年 5月1日 ２０２４年５月１日", {"20240501"}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        EXPECT_EQ(extractDates(c.text), c.expected);
+    }
+}
+
+QStringList baseValues(const QList<Candidate>& candidates) {
+    QStringList values;
+    for (const Candidate& candidate : candidates)
+        if (candidate.source == CandidateSource::Base)
+            values.append(candidate.value);
+    return values;
+}
+
+// The original seven rows on their own still give exactly the original table,
+// including the forms that only the extra rules accept.
+TEST(ExtractDates, BaseRowsAloneStillRefuseWhatTheyRefused) {
+    const QList<ListCase> cases = {
+        {"May 5 2024", {}},
+        {"may 5, 2024 MAY 5, 2024 Sept 5, 2024", {}},
+        {"令和元年5月1日", {}},
+        {"令和6\n年5月1日", {}},
+        {"2024年 5月1日", {}},
+        {"00/00/2024 2024年2月31日 2024-13-45", {"20240231", "20241345", "20240000"}},
+        {"令和0年1月1日 平成99年12月31日", {"20180101", "20871231"}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        EXPECT_EQ(baseValues(dateCandidates(c.text)), c.expected);
+    }
+}
+
+struct SourcedCase {
+    QString text;
+    QStringList values;
+    QStringList sources;
+};
+
+TEST(ExtractDates, ExtraFormsFollowTheBaseRows) {
+    const QList<SourcedCase> cases = {
+        // POS receipts align a one-digit month or day with a space
+        {"2024年 9月12日", {"20240912"}, {"extra"}},
+        {"2024年\n9月\n12日", {"20240912"}, {"extra"}},
+        {"2024 年 9 月 2 日", {"20240902"}, {"extra"}},
+        {"2024 / 9 / 12 2024 - 10 - 1", {"20241001", "20240912"}, {"extra", "extra"}},
+        {"2024.09.12 2024. 9. 2", {"20240912", "20240902"}, {"extra", "extra"}},
+        // era letters and era names with dots or slashes
+        {"R6.4.30", {"20240430"}, {"extra"}},
+        {"R06/04/30", {"20240430"}, {"extra"}},
+        {"令和6.4.30 H31.4.30", {"20240430", "20190430"}, {"extra", "extra"}},
+        {"平成 31/04/30", {"20190430"}, {"extra"}},
+        {"令和元年5月1日 平成元年1月8日", {"20190501", "19890108"}, {"extra", "extra"}},
+        {"令和 6 年 4 月 30 日", {"20240430"}, {"extra"}},
+        // Western month names, abbreviated or upper case
+        {"Nov 15, 2024", {"20241115"}, {"extra"}},
+        {"15 Nov 2024", {"20241115"}, {"extra"}},
+        {"NOVEMBER 15, 2024", {"20241115"}, {"extra"}},
+        {"Sept. 5, 2024 5 SEP 2024 05-Sep-2024", {"20240905"}, {"extra"}},
+        {"Issued 1 December, 2024", {"20241201"}, {"extra"}},
+        {"November 15, 2024 Nov 15, 2024", {"20241115"}, {"spec"}},
+        // base rows keep the front of the list
+        {"Nov 1, 2024 2024/10/31", {"20241031", "20241101"}, {"spec", "extra"}},
+        {"2024年 5月1日 2024/05/02", {"20240502", "20240501"}, {"spec", "extra"}},
+    };
+    for (const SourcedCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        const QList<Candidate> found = dateCandidates(c.text);
+        EXPECT_EQ(candidateValues(found), c.values);
+        EXPECT_EQ(candidateSourceNames(found), c.sources);
+    }
+}
+
+TEST(ExtractDates, ExtraFormsOnlyProposeRealDays) {
+    const QList<ListCase> cases = {
+        // plain two-digit years are ambiguous
+        {"24/10/05 24.10.05 24-10-05", {}},
+        {"2024年 2月30日 2024. 13. 1 2023.02.29", {}},
+        {"2024.02.29", {"20240229"}},
+        {"R6.2.30 H0.1.1 R0.5.1 令和0.5.1", {}},
+        {"Feb 30, 2024 31 APR 2024", {}},
+        // not part of a longer number or word
+        {"2024.05.011 12024.5.1", {}},
+        {"Summary 5, 2024 Mayor 5, 2024 XR6.4.30", {}},
+        {"1899.12.31 2100.01.01 0120 - 12 - 03", {}},
+        // lower-case names stay out, as do month names without a year
+        {"nov 15, 2024 Nov 15", {}},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(show(c.text));
@@ -89,6 +180,57 @@ TEST(ExtractAmounts, GivesTheCandidatesOfTheAmountTable) {
     }
 }
 
+// A colon after 合計 (and after 小計) no longer hides the labelled total
+// behind the first yen amount of the item lines.
+TEST(ExtractAmounts, TakesTheTotalAfterAColon) {
+    const QList<ListCase> cases = {
+        {"商品A ¥1,000 消費税 ¥100 合計: ¥1,100", {"1100", "1000", "100"}},
+        {"合計:1,100円", {"1100"}},
+        {"合計 : 500", {"500"}},
+        {"小計: ¥1,000 ¥300", {"1000", "300"}},
+        {"小計:(税抜) 2,000", {"2000"}},
+        // the look-behind is unchanged: these are still no totals of row 2
+        {"税合計: 1 計合計: 2 入合計: 3 |合計: 4", {}},
+        {"合計:: 5", {}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        EXPECT_EQ(extractAmounts(c.text), c.expected);
+    }
+}
+
+TEST(ExtractAmounts, ExtraLabelsFollowTheBaseRows) {
+    const QList<SourcedCase> cases = {
+        {"お支払金額\n1,100", {"1100"}, {"extra"}},
+        {"お支払金額 1,100円", {"1100"}, {"spec"}}, // the 円 row finds it first
+        {"お支払い金額:(税込) 880", {"880"}, {"extra"}},
+        {"お買上計 ¥ 550", {"550"}, {"spec"}}, // the yen row finds it first
+        {"お買上計 550", {"550"}, {"extra"}},
+        {"お買上げ合計 3,300", {"3300"}, {"spec"}}, // 合計 of row 2
+        {"ご利用金額: 9,800", {"9800"}, {"extra"}},
+        // amounts under five characters, which the 円 row skips
+        {"領収金額 500円", {"500"}, {"extra"}},
+        {"領収金額 12345円", {"12345"}, {"spec"}},
+        // 総合計 is already a total of row 2
+        {"総合計 2,000", {"2000"}, {"spec"}},
+        // dollars, cents not part of the amount
+        {"Total USD 20.00", {"20"}, {"extra"}},
+        {"Amount paid: USD 1,250.00", {"1250"}, {"extra"}},
+        {"Amount paid: USD $1,250.00", {"1250"}, {"spec"}}, // the dollar row
+        {"Amount due $35.00 Subtotal $30.00", {"35", "30"}, {"spec", "spec"}},
+        {"GRAND TOTAL USD 99.99", {"99"}, {"extra"}},
+        {"SUBTOTAL USD 10 Totals USD 11", {}, {}},
+        // base rows keep the front of the list
+        {"¥300 お支払金額 1,100", {"300", "1100"}, {"spec", "extra"}},
+    };
+    for (const SourcedCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        const QList<Candidate> found = amountCandidates(c.text);
+        EXPECT_EQ(candidateValues(found), c.values);
+        EXPECT_EQ(candidateSourceNames(found), c.sources);
+    }
+}
+
 struct VendorCase {
     QString text;
     QString expected;
@@ -134,6 +276,85 @@ TEST(DetectVendor, TakesTheFirstMatchingRowOfTheTable) {
     for (const VendorCase& c : cases) {
         SCOPED_TRACE(show(c.text));
         EXPECT_EQ(detectVendor(c.text), c.expected);
+    }
+}
+
+TEST(RegistrationNumbers, FindsEachDistinctNumberInTextOrder) {
+    const QList<ListCase> cases = {
+        {"登録番号 T7120001168421", {"T7120001168421"}},
+        {"登録番号:T-7120001168421 / T 1234567890123", {"T7120001168421", "T1234567890123"}},
+        {"T1-2345-6789-0123 T1234567890123", {"T1234567890123"}},
+        {"T7120001168421 T7120001168421", {"T7120001168421"}},
+        // twelve or fourteen digits, or glued to a word or number, are no number
+        {"T712000116842 T71200011684210 AT7120001168421 5T7120001168421", {}},
+        {"7120001168421", {}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        EXPECT_EQ(registrationNumbers(c.text), c.expected);
+    }
+}
+
+struct LearnedCase {
+    QString text;
+    QString vendor;
+    QString source; // "" when nothing is proposed
+};
+
+LearnedVendors teachings() {
+    LearnedVendors learned;
+    learned.vendorByNumber.insert("T1234567890123", "さくら商店");
+    learned.vendorByNumber.insert("T7120001168421", "エックスサーバー株式会社");
+    learned.vendorByNumber.insert("T2222222222222", "");
+    learned.names = {{"スーパー中野", 2}, {"中野", 9},     {"Café", 1},
+                     {"カフェ山田", 3},   {"喫茶山田", 7}, {"X", 50},
+                     {"ABCストア", 0},    {"山田本舗", 1}, {"山田商店", 7}};
+    return learned;
+}
+
+TEST(DetectVendorWithLearning, ProposesWhatTheUserFiledBefore) {
+    const QList<LearnedCase> cases = {
+        // a learned number comes before the built-in table
+        {"登録番号 T7120001168421 Xserver", "エックスサーバー株式会社", "learned-number"},
+        {"T1234567890123 Amazon.co.jp", "さくら商店", "learned-number"},
+        {"T1-2345-6789-0123", "さくら商店", "learned-number"},
+        // the first learned number in the text decides
+        {"T9999999999999 T7120001168421 T1234567890123", "エックスサーバー株式会社",
+         "learned-number"},
+        // an unknown or empty-named number falls through to the table
+        {"T9999999999999 Amazon.co.jp", "Amazon", "spec"},
+        {"T2222222222222 Canva", "Canva", "spec"},
+        // the table before names the user knows
+        {"スーパー中野 Google", "Google", "spec"},
+        // names: the longest, then the most used, then the first listed
+        {"スーパー中野 中野店", "スーパー中野", "learned-name"},
+        {"中野区", "中野", "learned-name"},
+        {"カフェ山田 喫茶山田", "カフェ山田", "learned-name"},
+        {"ABCストア カフェ山田", "ABCストア", "learned-name"},
+        {"山田本舗 喫茶山田", "喫茶山田", "learned-name"},
+        {"山田商店 喫茶山田", "喫茶山田", "learned-name"},
+        // exact and case-sensitive, one-character names never searched
+        {"café X", "", ""},
+        {"Café", "Café", "learned-name"},
+        {"", "", ""},
+    };
+    const LearnedVendors learned = teachings();
+    for (const LearnedCase& c : cases) {
+        SCOPED_TRACE(show(c.text));
+        const Candidate found = detectVendor(c.text, learned);
+        EXPECT_EQ(found.value, c.vendor);
+        if (!c.source.isEmpty()) {
+            EXPECT_EQ(QString::fromLatin1(candidateSourceName(found.source)), c.source);
+        }
+    }
+}
+
+TEST(DetectVendorWithLearning, WithoutLearnedDataIsTheBuiltInTable) {
+    for (const QString text : {"Rakuten Mobile", "楽天銀行", "T7120001168421", "rakuten", ""}) {
+        SCOPED_TRACE(show(text));
+        const Candidate found = detectVendor(text, LearnedVendors{});
+        EXPECT_EQ(found.value, detectVendor(text));
+        EXPECT_EQ(found.source, CandidateSource::Base);
     }
 }
 

@@ -1,6 +1,6 @@
-#include "core/regex/ecma_regex.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
+#include "core/regex/ecma_regex.h"
 
 #include <QSet>
 #include <cstdint>
@@ -35,11 +35,19 @@ std::optional<QString> amountCandidate(QStringView capture) {
     return QString::number(value);
 }
 
-const std::vector<EcmaRegex>& amountPatterns() {
-    static const std::vector<EcmaRegex> compiled = [] {
-        std::vector<EcmaRegex> list;
+struct AmountRule {
+    EcmaRegex pattern;
+    CandidateSource source;
+};
+
+// Base rows first: their order is the order of preference.
+const std::vector<AmountRule>& amountRules() {
+    static const std::vector<AmountRule> compiled = [] {
+        std::vector<AmountRule> list;
         for (const char16_t* source : patterns::amounts)
-            list.emplace_back(source);
+            list.push_back({EcmaRegex(source), CandidateSource::Base});
+        for (const char16_t* source : patterns::extraAmounts)
+            list.push_back({EcmaRegex(source), CandidateSource::Extra});
         return list;
     }();
     return compiled;
@@ -47,19 +55,23 @@ const std::vector<EcmaRegex>& amountPatterns() {
 
 } // namespace
 
-QStringList extractAmounts(const QString& text) {
-    QStringList amounts;
+QList<Candidate> amountCandidates(const QString& text) {
+    QList<Candidate> amounts;
     QSet<QString> seen;
-    for (const EcmaRegex& pattern : amountPatterns()) {
-        pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
+    for (const AmountRule& rule : amountRules()) {
+        rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
             const std::optional<QString> amount = amountCandidate(match.captured(1));
             if (amount && !seen.contains(*amount)) {
                 seen.insert(*amount);
-                amounts.append(*amount);
+                amounts.append({*amount, rule.source});
             }
         });
     }
     return amounts;
+}
+
+QStringList extractAmounts(const QString& text) {
+    return candidateValues(amountCandidates(text));
 }
 
 } // namespace qm

@@ -1,5 +1,9 @@
+#include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/learned_vendors.h"
+#include "core/regex/ecma_regex.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -41,7 +45,69 @@ const std::array<VendorRow, 18>& vendorRows() {
     return rows;
 }
 
+const std::vector<EcmaRegex>& registrationNumberPatterns() {
+    static const std::vector<EcmaRegex> compiled = [] {
+        std::vector<EcmaRegex> list;
+        for (const char16_t* source : patterns::registrationNumbers)
+            list.emplace_back(source);
+        return list;
+    }();
+    return compiled;
+}
+
+// Names of one character would be found in almost any text.
+constexpr qsizetype shortestSearchedName = 2;
+
+// The longest known name in the text; among equally long ones the most used,
+// then the first in the list.
+QString knownNameIn(const QString& text, const QList<KnownVendorName>& names) {
+    const KnownVendorName* best = nullptr;
+    for (const KnownVendorName& known : names) {
+        if (known.name.size() < shortestSearchedName || !text.contains(known.name))
+            continue;
+        if (!best || known.name.size() > best->name.size() ||
+            (known.name.size() == best->name.size() && known.uses > best->uses))
+            best = &known;
+    }
+    return best ? best->name : QString();
+}
+
 } // namespace
+
+QStringList registrationNumbers(const QString& text) {
+    struct Found {
+        qsizetype at;
+        QString number;
+    };
+    std::vector<Found> found;
+    for (const EcmaRegex& pattern : registrationNumberPatterns())
+        pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
+            QString number = QStringLiteral("T");
+            for (int group = 1; group <= pattern.captureCount(); ++group)
+                number += match.captured(group);
+            found.push_back({match.start(), number});
+        });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.at < b.at; });
+    QStringList numbers;
+    for (const Found& item : found)
+        if (!numbers.contains(item.number))
+            numbers.append(item.number);
+    return numbers;
+}
+
+Candidate detectVendor(const QString& text, const LearnedVendors& learned) {
+    if (!learned.vendorByNumber.isEmpty())
+        for (const QString& number : registrationNumbers(text))
+            if (const auto vendor = learned.vendorByNumber.constFind(number);
+                vendor != learned.vendorByNumber.constEnd() && !vendor->isEmpty())
+                return {*vendor, CandidateSource::LearnedNumber};
+    if (QString builtIn = detectVendor(text); !builtIn.isEmpty())
+        return {builtIn, CandidateSource::Base};
+    if (QString known = knownNameIn(text, learned.names); !known.isEmpty())
+        return {known, CandidateSource::LearnedName};
+    return {};
+}
 
 QString detectVendor(const QString& text) {
     for (const VendorRow& row : vendorRows())
