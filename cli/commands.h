@@ -13,10 +13,13 @@ struct Streams {
     std::ostream& err;
 };
 
-int runExtract(const QStringList& args, Streams io);   // extract FILE... | extract --text
-int runName(const QStringList& args, Streams io);      // name --date D --amount A --vendor V [--memo M]
-int runFile(const QStringList& args, Streams io);      // file PDF --date ... [--save-dir DIR]
-int runHistory(const QStringList& args, Streams io);   // history
-int runFavorites(const QStringList& args, Streams io); // favorites list|add|remove|rename|export|import
+int runExtract(const QStringList& args, Streams io); // extract FILE... | extract --text
+int runName(const QStringList& args, Streams io); // name --date D --amount A --vendor V [--memo M]
+int runFile(const QStringList& args, Streams io); // file PDF --date ... [--save-dir DIR]
+int runHistory(const QStringList& args, Streams io); // history
+int runFavorites(const QStringList& args,
+                 Streams io); // favorites list|add|remove|rename|export|import
+int runLedger(const QStringList& args, Streams io); // ledger [--save-dir DIR] [filters] [--format]
+int runDuplicates(const QStringList& args, Streams io); // duplicates [--save-dir DIR]
 
 } // namespace qm::cli

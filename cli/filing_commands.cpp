@@ -1,15 +1,16 @@
 // quillmarsh-cli file | history | favorites: the confirm button, the usage
 // history and the favorites store of the app, on the same settings store.
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/base/clock.h"
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
-#include "core/vendors/favorite_vendors_storage.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/filing/save_folder.h"
 #include "core/storage/settings_store.h"
+#include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_history.h"
 
 #include <QDir>
@@ -19,71 +20,6 @@
 
 namespace qm::cli {
 namespace {
-
-constexpr int exitOk = 0;
-constexpr int exitFailed = 1;
-constexpr int exitUsage = 2;
-
-std::ostream& operator<<(std::ostream& stream, const QString& text) {
-    return stream << text.toStdString();
-}
-
-class UsageError final : public std::runtime_error {
-public:
-    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
-// "--name value", "--name=value" and bare flags; everything else is positional.
-struct ParsedArgs {
-    std::map<QString, QString> options;
-    QStringList flags;
-    QStringList positional;
-};
-
-ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
-                     const QStringList& flagOptions) {
-    ParsedArgs parsed;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QStringLiteral("--"))) {
-            parsed.positional.append(arg);
-            continue;
-        }
-        const qsizetype equals = arg.indexOf(u'=');
-        const QString name = equals < 0 ? arg : arg.left(equals);
-        if (flagOptions.contains(name) && equals < 0) {
-            parsed.flags.append(name);
-        } else if (valueOptions.contains(name)) {
-            if (parsed.options.count(name)) {
-                throw UsageError(name + QStringLiteral(" given twice"));
-            }
-            if (equals >= 0) {
-                parsed.options[name] = arg.mid(equals + 1);
-            } else if (i + 1 < args.size()) {
-                parsed.options[name] = args[++i];
-            } else {
-                throw UsageError(name + QStringLiteral(" needs a value"));
-            }
-        } else {
-            throw UsageError(QStringLiteral("unknown option ") + name);
-        }
-    }
-    return parsed;
-}
-
-QString requiredOption(const ParsedArgs& parsed, const QString& name) {
-    const auto found = parsed.options.find(name);
-    if (found == parsed.options.end()) {
-        throw UsageError(name + QStringLiteral(" is required"));
-    }
-    return found->second;
-}
-
-int usageFailure(Streams io, const char* command, const UsageError& error, const char* usage) {
-    io.err << "quillmarsh-cli " << command << ": " << error.what() << "\nUsage: quillmarsh-cli "
-           << usage << '\n';
-    return exitUsage;
-}
 
 // ---- file ----------------------------------------------------------------
 
@@ -313,13 +249,13 @@ int runFile(const QStringList& args, Streams io) {
         }
         return fileDocumentCommand(command, io);
     } catch (const UsageError& error) {
-        return usageFailure(io, "file", error, fileUsage);
+        return usageFailure(io.err, "file", error, fileUsage);
     }
 }
 
 int runHistory(const QStringList& args, Streams io) {
     if (!args.isEmpty()) {
-        return usageFailure(io, "history", UsageError(QStringLiteral("takes no arguments")),
+        return usageFailure(io.err, "history", UsageError(QStringLiteral("takes no arguments")),
                             "history");
     }
     try {
@@ -341,7 +277,7 @@ int runFavorites(const QStringList& args, Streams io) {
         }
         return runFavoritesAction(args.first(), args.mid(1), io);
     } catch (const UsageError& error) {
-        return usageFailure(io, "favorites", error, favoritesUsage);
+        return usageFailure(io.err, "favorites", error, favoritesUsage);
     } catch (const std::exception& failure) {
         // A failed settings write of add, remove or rename.
         io.err << "quillmarsh-cli favorites: " << describeFailure(failure) << '\n';

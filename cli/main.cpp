@@ -25,6 +25,16 @@ Usage:
       Prints the stored vendor usage history JSON.
   quillmarsh-cli favorites list|add NAME|remove NAME|rename OLD NEW|export FILE|import FILE --merge|--replace
       Manages the favorite vendors in the app's settings store.
+  quillmarsh-cli ledger [--save-dir DIR] [--from YYYYMMDD] [--to YYYYMMDD]
+                       [--vendor TEXT] [--min N] [--max N] [--format csv|json]
+      Lists the filed documents of the save folder's YYYY/MM tree whose names
+      follow the naming scheme, filtered (bounds inclusive, vendor text ignores
+      letter case). csv (default): UTF-8 with BOM, columns 日付,金額,取引先,
+      品名・メモ,ファイル; names that do not follow the scheme go to stderr.
+      json: {"entries", "nonConforming", "total"}.
+  quillmarsh-cli duplicates [--save-dir DIR]
+      Prints groups of PDFs below the save folder with identical content
+      (SHA-256), one path per line, groups separated by an empty line.
   quillmarsh-cli --help | --version
 )";
 
@@ -58,6 +68,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("file"), qm::cli::runFile},
         {QStringLiteral("history"), qm::cli::runHistory},
         {QStringLiteral("favorites"), qm::cli::runFavorites},
+        {QStringLiteral("ledger"), qm::cli::runLedger},
+        {QStringLiteral("duplicates"), qm::cli::runDuplicates},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -3,8 +3,8 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
 #include "core/base/json_text.h"
-#include "core/storage/settings_store.h"
 #include "core/base/timestamp.h"
+#include "core/storage/settings_store.h"
 
 #include <limits>
 #include <stdexcept>
@@ -58,6 +58,26 @@ bool VendorUsageHistory::add(const QString& vendor, const QDateTime& now) {
     }
     m_entries.append({vendor, detail::VendorHistory{1, now}});
     return true;
+}
+
+bool VendorUsageHistory::retract(const QString& vendor,
+                                 const std::optional<detail::VendorHistory>& previous) {
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        detail::VendorHistory& record = m_entries[i].second;
+        if (m_entries[i].first != vendor) {
+            continue;
+        }
+        if (record.count <= 1) {
+            m_entries.removeAt(i);
+        } else {
+            record.count -= 1;
+            if (previous) {
+                record.lastUsed = previous->lastUsed;
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 const detail::VendorHistory* VendorUsageHistory::find(const QString& vendor) const {

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace qm {
 
@@ -32,6 +33,12 @@ public:
     // Records one use at `now`; an empty name does nothing. Returns whether
     // anything changed.
     bool add(const QString& vendor, const QDateTime& now);
+
+    // Takes back one use recorded by add(): the count goes down by one and the
+    // record is removed at zero; `previous` (the record before that add, if
+    // any) gives back the earlier time of last use. Returns whether anything
+    // changed.
+    bool retract(const QString& vendor, const std::optional<detail::VendorHistory>& previous);
 
     const detail::VendorHistory* find(const QString& vendor) const;
     QList<QPair<QString, detail::VendorHistory>> entries() const { return m_entries; }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/filing/filing.h"
+
+#include <QString>
+
+namespace qm {
+
+// Where a filing took a document from and where it put it.
+struct FiledDocument {
+    QString originalPath; // where the document was dropped or picked
+    QString filedPath;    // where the filing put it
+};
+
+struct UndoOutcome {
+    QString restoredPath;          // the original path, or its first free _N variant
+    bool copied = false;           // the rename was refused (another file system): copied back
+    bool removedDuplicate = false; // the original was still there (the filing could not
+                                   // delete it); the identical filed copy was removed
+    bool filedCopyKept = false;    // copied back, but the filed file could not be deleted
+};
+
+// Takes a filing back: the filed document goes back into its original folder
+// under the same never-overwrite rules as filing. When the original name has
+// been taken meanwhile, the first free name_2 ... name_100 is used; across
+// file systems the verified copy-and-delete of safelyMoveFile runs. When the
+// original is still in place with the same content (the filing copied it and
+// could not delete it), the filed copy is removed instead.
+// Throws AppException with the Japanese reason when the document cannot go
+// back (it then stays filed): the filed file is gone, the original folder no
+// longer exists. File-system failures come as FileSystemError. Blocking; run
+// it off the UI thread.
+UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options = {});
+
+} // namespace qm

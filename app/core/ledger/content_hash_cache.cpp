@@ -1,0 +1,141 @@
+#include "core/ledger/content_hash_cache.h"
+
+#include "core/base/debug_log.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+namespace qm {
+namespace {
+
+constexpr char cacheFileName[] = "content_hashes.json";
+constexpr int formatVersion = 1;
+
+} // namespace
+
+QByteArray sha256OfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError) {
+        return {};
+    }
+    return hash.result();
+}
+
+ContentHashCache::ContentHashCache(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString ContentHashCache::defaultFilePath() {
+#ifdef Q_OS_WIN
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/quillmarsh";
+#else
+    // Same folder as the settings INI file, which XDG_CONFIG_HOME moves.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/quillmarsh";
+#endif
+    return folder + u'/' + QString::fromLatin1(cacheFileName);
+}
+
+void ContentHashCache::load() {
+    if (m_filePath.isEmpty()) {
+        return;
+    }
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QHash<QString, Entry> loaded;
+    try {
+        const auto document = nlohmann::json::parse(file.readAll().toStdString());
+        if (document.at("version").get<int>() != formatVersion) {
+            throw std::runtime_error("unknown version");
+        }
+        for (const auto& [path, value] : document.at("files").items()) {
+            Entry entry;
+            entry.size = value.at(0).get<qint64>();
+            entry.modifiedMs = value.at(1).get<qint64>();
+            entry.digest = QByteArray::fromHex(value.at(2).get<std::string>().c_str());
+            if (entry.digest.size() == 32) {
+                loaded.insert(QString::fromStdString(path), entry);
+            }
+        }
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("ハッシュキャッシュを読み込めません(作り直します): ") +
+                 QString::fromLocal8Bit(failure.what()));
+        loaded.clear();
+    }
+    const QMutexLocker lock(&m_mutex);
+    m_entries = std::move(loaded);
+    m_dirty = false;
+}
+
+void ContentHashCache::save() {
+    if (m_filePath.isEmpty()) {
+        return;
+    }
+    nlohmann::json files = nlohmann::json::object();
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_dirty) {
+            return;
+        }
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            files[it.key().toStdString()] =
+                nlohmann::json::array({it->size, it->modifiedMs, it->digest.toHex().toStdString()});
+        }
+        m_dirty = false;
+    }
+    const nlohmann::json document = {{"version", formatVersion}, {"files", std::move(files)}};
+    QDir().mkpath(m_filePath.left(m_filePath.lastIndexOf(u'/')));
+    QSaveFile out(m_filePath);
+    const std::string text =
+        document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit()) {
+        debugLog(QStringLiteral("ハッシュキャッシュを保存できません: ") + out.errorString());
+    }
+}
+
+QByteArray ContentHashCache::hashOf(const QString& path, qint64 size, qint64 modifiedMs) {
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto found = m_entries.constFind(path);
+        if (found != m_entries.cend() && found->size == size && found->modifiedMs == modifiedMs) {
+            return found->digest;
+        }
+    }
+    const QByteArray digest = sha256OfFile(path);
+    if (!digest.isEmpty()) {
+        const QMutexLocker lock(&m_mutex);
+        m_entries.insert(path, Entry{size, modifiedMs, digest});
+        m_dirty = true;
+    }
+    return digest;
+}
+
+void ContentHashCache::forgetMissingBelow(const QString& root, const QSet<QString>& present) {
+    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    const QMutexLocker lock(&m_mutex);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it.key().startsWith(prefix) && !present.contains(it.key())) {
+            it = m_entries.erase(it);
+            m_dirty = true;
+        } else {
+            ++it;
+        }
+    }
+}
+
+qsizetype ContentHashCache::size() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_entries.size();
+}
+
+} // namespace qm

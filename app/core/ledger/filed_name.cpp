@@ -1,0 +1,79 @@
+#include "core/ledger/filed_name.h"
+
+#include <QStringList>
+
+namespace qm {
+namespace {
+
+constexpr int dateLength = 8;
+constexpr int lowestSuffix = 2;
+constexpr int highestSuffix = 100;
+
+bool allAsciiDigits(QStringView text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Index of the amount field in fields[1..], or -1: the last all-digit field
+// with at least one field after it.
+qsizetype amountIndex(const QStringList& fields) {
+    for (qsizetype i = fields.size() - 2; i >= 1; --i) {
+        if (allAsciiDigits(fields[i])) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::optional<FiledName> fromFields(const QStringList& fields, int suffix) {
+    if (fields.size() < 3 || fields[0].size() != dateLength || !allAsciiDigits(fields[0])) {
+        return std::nullopt;
+    }
+    const qsizetype amountAt = amountIndex(fields);
+    if (amountAt < 0) {
+        return std::nullopt;
+    }
+    bool fits = false;
+    const qint64 amount = fields[amountAt].toLongLong(&fits);
+    const QString vendor = fields.mid(amountAt + 1).join(u'_');
+    if (!fits || vendor.isEmpty()) {
+        return std::nullopt;
+    }
+    FiledName name;
+    name.date = fields[0];
+    name.memo = fields.mid(1, amountAt - 1).join(u'_');
+    name.amountText = fields[amountAt];
+    name.amount = amount;
+    name.vendor = vendor;
+    name.suffix = suffix;
+    return name;
+}
+
+} // namespace
+
+std::optional<FiledName> parseFiledName(const QString& fileName) {
+    if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
+        fileName.contains(u'/')) {
+        return std::nullopt;
+    }
+    const QStringList fields = fileName.chopped(4).split(u'_');
+    if (fields.size() >= 4 && allAsciiDigits(fields.last()) && fields.last().size() <= 3 &&
+        !fields.last().startsWith(u'0')) {
+        const int n = fields.last().toInt();
+        if (n >= lowestSuffix && n <= highestSuffix) {
+            if (auto name = fromFields(fields.mid(0, fields.size() - 1), n)) {
+                return name;
+            }
+        }
+    }
+    return fromFields(fields, 0);
+}
+
+} // namespace qm

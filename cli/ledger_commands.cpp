@@ -1,0 +1,176 @@
+// `ledger` and `duplicates`: the filed-receipts screen's list, search and CSV
+// export, and the duplicate check, over the save folder.
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
+#include "core/filing/save_folder.h"
+#include "core/ledger/content_hash_cache.h"
+#include "core/ledger/duplicate_finder.h"
+#include "core/ledger/ledger.h"
+#include "core/ledger/ledger_export.h"
+#include "core/ledger/ledger_filter.h"
+#include "core/storage/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace qm::cli {
+namespace {
+
+constexpr char ledgerUsage[] = "ledger [--save-dir DIR] [--from YYYYMMDD] [--to YYYYMMDD] "
+                               "[--vendor TEXT] [--min N] [--max N] [--format csv|json]";
+constexpr char duplicatesUsage[] = "duplicates [--save-dir DIR]";
+
+// --save-dir, or the folder stored by the app. nullopt (with the app's notice
+// on stderr) when neither is there.
+std::optional<QString> saveRoot(const ParsedArgs& parsed, Streams io) {
+    if (const QString* dir = optionalOption(parsed, QStringLiteral("--save-dir"))) {
+        if (dir->isEmpty()) {
+            throw UsageError(QStringLiteral("--save-dir must not be empty"));
+        }
+        return QDir::fromNativeSeparators(*dir);
+    }
+    std::optional<QString> stored;
+    try {
+        const SettingsStore store;
+        if (const auto folder = restoreSaveFolder(store)) {
+            stored = resolveSaveDirectory(*folder, nullptr);
+        }
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("保存先の復元に失敗: ") + describeFailure(failure));
+    }
+    if (!stored) {
+        io.err << QStringLiteral("保存先フォルダが設定されていません") << '\n';
+    }
+    return stored;
+}
+
+QString dateOption(const ParsedArgs& parsed, const QString& name) {
+    const QString* value = optionalOption(parsed, name);
+    if (!value) {
+        return {};
+    }
+    if (!isFilterDate(*value)) {
+        throw UsageError(name + QStringLiteral(" must be YYYYMMDD"));
+    }
+    return *value;
+}
+
+std::optional<qint64> amountOption(const ParsedArgs& parsed, const QString& name) {
+    const QString* value = optionalOption(parsed, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    const auto amount = parseFilterAmount(*value);
+    if (!amount) {
+        throw UsageError(name + QStringLiteral(" must be a whole number"));
+    }
+    return amount;
+}
+
+LedgerFilter filterFrom(const ParsedArgs& parsed) {
+    LedgerFilter filter;
+    filter.fromDate = dateOption(parsed, QStringLiteral("--from"));
+    filter.toDate = dateOption(parsed, QStringLiteral("--to"));
+    filter.minAmount = amountOption(parsed, QStringLiteral("--min"));
+    filter.maxAmount = amountOption(parsed, QStringLiteral("--max"));
+    if (const QString* vendor = optionalOption(parsed, QStringLiteral("--vendor"))) {
+        filter.vendorText = *vendor;
+    }
+    return filter;
+}
+
+int printLedger(const ParsedArgs& parsed, Streams io) {
+    const LedgerFilter filter = filterFrom(parsed);
+    const QString* format = optionalOption(parsed, QStringLiteral("--format"));
+    const bool json = format && *format == u"json";
+    if (format && !json && *format != u"csv") {
+        throw UsageError(QStringLiteral("--format must be csv or json"));
+    }
+    if (!parsed.positional.isEmpty()) {
+        throw UsageError(QStringLiteral("unexpected argument ") + parsed.positional.first());
+    }
+    const std::optional<QString> root = saveRoot(parsed, io);
+    if (!root) {
+        return exitFailed;
+    }
+    if (!QFileInfo(*root).isDir()) {
+        io.err << QStringLiteral("保存先フォルダが見つかりません: ") << *root << '\n';
+        return exitFailed;
+    }
+    const Ledger ledger = listLedger(*root);
+    QList<LedgerEntry> shown;
+    for (const LedgerEntry& entry : ledger.entries) {
+        if (filter.matches(entry.name)) {
+            shown.append(entry);
+        }
+    }
+    if (json) {
+        io.out << ledgerJson(shown, ledger.nonConforming).toStdString() << '\n';
+        return exitOk;
+    }
+    io.out << ledgerCsv(shown).toStdString();
+    if (!ledger.nonConforming.isEmpty()) {
+        io.err << QStringLiteral("命名規則に合わないPDF(")
+               << QString::number(ledger.nonConforming.size()) << QStringLiteral("件):") << '\n';
+        for (const QString& path : ledger.nonConforming) {
+            io.err << "  " << path << '\n';
+        }
+    }
+    return exitOk;
+}
+
+int printDuplicates(const ParsedArgs& parsed, Streams io) {
+    if (!parsed.positional.isEmpty()) {
+        throw UsageError(QStringLiteral("unexpected argument ") + parsed.positional.first());
+    }
+    const std::optional<QString> root = saveRoot(parsed, io);
+    if (!root) {
+        return exitFailed;
+    }
+    if (!QFileInfo(*root).isDir()) {
+        io.err << QStringLiteral("保存先フォルダが見つかりません: ") << *root << '\n';
+        return exitFailed;
+    }
+    ContentHashCache cache(ContentHashCache::defaultFilePath());
+    cache.load();
+    const QList<QStringList> groups = findDuplicateGroups(*root, cache);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (i > 0) {
+            io.out << '\n';
+        }
+        for (const QString& path : groups[i]) {
+            io.out << path << '\n';
+        }
+    }
+    return exitOk;
+}
+
+} // namespace
+
+int runLedger(const QStringList& args, Streams io) {
+    try {
+        return printLedger(
+            parseArgs(args,
+                      {QStringLiteral("--save-dir"), QStringLiteral("--from"),
+                       QStringLiteral("--to"), QStringLiteral("--vendor"), QStringLiteral("--min"),
+                       QStringLiteral("--max"), QStringLiteral("--format")},
+                      {}),
+            io);
+    } catch (const UsageError& error) {
+        return usageFailure(io.err, "ledger", error, ledgerUsage);
+    }
+}
+
+int runDuplicates(const QStringList& args, Streams io) {
+    try {
+        return printDuplicates(parseArgs(args, {QStringLiteral("--save-dir")}, {}), io);
+    } catch (const UsageError& error) {
+        return usageFailure(io.err, "duplicates", error, duplicatesUsage);
+    }
+}
+
+} // namespace qm::cli
