@@ -1,0 +1,139 @@
+// The duplicate check against the save folder tree, with real PDFs, and the
+// hash cache that keeps it fast.
+
+#include "core/ledger/content_hash_cache.h"
+#include "core/ledger/duplicate_finder.h"
+#include "filing_test_support.h"
+#include "ledger_test_support.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+using namespace qm;
+using qm::test::copyFile;
+using qm::test::readFile;
+using qm::test::writeFile;
+using qm::test::writeReceiptPdf;
+
+namespace {
+
+// The same bytes with one byte changed: same size, other content.
+QByteArray withOneByteChanged(QByteArray bytes) {
+    const qsizetype at = bytes.size() / 2;
+    bytes[at] = char(bytes[at] ^ 0x01);
+    return bytes;
+}
+
+class DuplicateCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_stored = m_save.filePath(QStringLiteral("2024/05/20240501_1100_Amazon.pdf"));
+        writeReceiptPdf(m_stored, QStringLiteral("Amazon 1,100円"));
+        writeReceiptPdf(m_save.filePath(QStringLiteral("2024/06/20240601_500_B.pdf")),
+                        QStringLiteral("B 500円"));
+    }
+    QString cachePath() const { return m_config.filePath(QStringLiteral("content_hashes.json")); }
+
+    QTemporaryDir m_save;
+    QTemporaryDir m_inbox;
+    QTemporaryDir m_config;
+    QString m_stored;
+};
+
+TEST_F(DuplicateCheck, FindsAByteIdenticalFileUnderAnotherName) {
+    const QString dropped = m_inbox.filePath(QStringLiteral("invoice-123.pdf"));
+    copyFile(m_stored, dropped);
+    ContentHashCache cache(cachePath());
+    EXPECT_EQ(findStoredDuplicate(dropped, m_save.path(), cache),
+              QStringLiteral("2024/05/20240501_1100_Amazon.pdf"));
+}
+
+TEST_F(DuplicateCheck, IgnoresADifferentFileOfTheSameSize) {
+    const QString dropped = m_inbox.filePath(QStringLiteral("other.pdf"));
+    writeFile(dropped, withOneByteChanged(readFile(m_stored)));
+    ASSERT_EQ(QFileInfo(dropped).size(), QFileInfo(m_stored).size());
+    ContentHashCache cache(cachePath());
+    EXPECT_FALSE(findStoredDuplicate(dropped, m_save.path(), cache));
+}
+
+TEST_F(DuplicateCheck, AFileInTheTreeIsNoDuplicateOfItself) {
+    ContentHashCache cache;
+    EXPECT_FALSE(findStoredDuplicate(m_stored, m_save.path(), cache));
+    copyFile(m_stored, m_save.filePath(QStringLiteral("2024/07/20240701_1100_Amazon.pdf")));
+    EXPECT_EQ(findStoredDuplicate(m_stored, m_save.path(), cache),
+              QStringLiteral("2024/07/20240701_1100_Amazon.pdf"));
+}
+
+TEST_F(DuplicateCheck, OnlyEqualSizesAreHashedAndTheCacheLivesOutsideTheSaveFolder) {
+    const QString dropped = m_inbox.filePath(QStringLiteral("invoice.pdf"));
+    copyFile(m_stored, dropped);
+    {
+        ContentHashCache cache(cachePath());
+        ASSERT_TRUE(findStoredDuplicate(dropped, m_save.path(), cache));
+        // The other stored PDF has another size and was never read.
+        EXPECT_EQ(cache.size(), 1);
+    }
+    EXPECT_TRUE(QFileInfo::exists(cachePath()));
+    const QStringList inSaveFolder =
+        QDir(m_save.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(inSaveFolder, QStringList{QStringLiteral("2024")});
+}
+
+TEST_F(DuplicateCheck, ACachedHashIsUsedOnlyWhileSizeAndTimeMatch) {
+    const QFileInfo info(m_stored);
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    {
+        ContentHashCache cache(cachePath());
+        EXPECT_EQ(cache.hashOf(m_stored, info.size(), modified), sha256OfFile(m_stored));
+        cache.save();
+    }
+    // Rewrite the file with other bytes of the same size but keep its time:
+    // the cache answers with the old hash, which shows it was not read again.
+    const QByteArray original = readFile(m_stored);
+    writeFile(m_stored, withOneByteChanged(original));
+    QFile file(m_stored);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(modified),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+
+    ContentHashCache reloaded(cachePath());
+    reloaded.load();
+    EXPECT_EQ(reloaded.hashOf(m_stored, info.size(), modified),
+              QCryptographicHash::hash(original, QCryptographicHash::Sha256));
+    // Another modification time: read again.
+    EXPECT_EQ(reloaded.hashOf(m_stored, info.size(), modified + 1000), sha256OfFile(m_stored));
+}
+
+TEST_F(DuplicateCheck, ADamagedCacheFileIsRebuilt) {
+    writeFile(cachePath(), "{not json");
+    ContentHashCache cache(cachePath());
+    cache.load();
+    EXPECT_EQ(cache.size(), 0);
+    const QString dropped = m_inbox.filePath(QStringLiteral("invoice.pdf"));
+    copyFile(m_stored, dropped);
+    EXPECT_TRUE(findStoredDuplicate(dropped, m_save.path(), cache));
+    ContentHashCache reloaded(cachePath());
+    reloaded.load();
+    EXPECT_EQ(reloaded.size(), 1);
+}
+
+TEST_F(DuplicateCheck, GroupsOfIdenticalDocuments) {
+    copyFile(m_stored, m_save.filePath(QStringLiteral("2024/05/20240501_1100_Amazon_2.pdf")));
+    copyFile(m_stored, m_save.filePath(QStringLiteral("2023/01/20230101_1100_Amazon.pdf")));
+    writeFile(m_save.filePath(QStringLiteral("2024/05/20240502_1100_Other.pdf")),
+              withOneByteChanged(readFile(m_stored)));
+    ContentHashCache cache(cachePath());
+    const QList<QStringList> groups = findDuplicateGroups(m_save.path(), cache);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0], (QStringList{QStringLiteral("2023/01/20230101_1100_Amazon.pdf"),
+                                      QStringLiteral("2024/05/20240501_1100_Amazon.pdf"),
+                                      QStringLiteral("2024/05/20240501_1100_Amazon_2.pdf")}));
+    // Entries of files that went away are dropped from the cache.
+    QFile::remove(m_save.filePath(QStringLiteral("2023/01/20230101_1100_Amazon.pdf")));
+    const qsizetype before = cache.size();
+    findDuplicateGroups(m_save.path(), cache);
+    EXPECT_EQ(cache.size(), before - 1);
+}
+
+} // namespace

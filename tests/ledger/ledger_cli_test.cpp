@@ -1,0 +1,111 @@
+// `quillmarsh-cli ledger` and `duplicates` as a user runs them, on a real
+// save folder and a fresh settings store.
+
+#include "core/storage/settings_store.h"
+#include "ledger_test_support.h"
+
+#include <QProcess>
+#include <nlohmann/json.hpp>
+
+using namespace qm;
+using qm::test::copyFile;
+using qm::test::writeReceiptPdf;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class LedgerCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name :
+             {"2024/05/20240501_1100_Amazon.pdf", "2024/05/20240520_コピー用紙_3300_アスクル.pdf",
+              "2024/06/20240603_500_AB_C社_2.pdf", "2024/06/scan.pdf"}) {
+            writeReceiptPdf(save(QString::fromUtf8(name)), QString::fromUtf8(name));
+        }
+    }
+    QString save(const QString& relative) const { return m_save.filePath(relative); }
+
+    CliRun run(const QStringList& args) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QM_CLI_PATH), args);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return CliRun{process.exitCode(), process.readAllStandardOutput(),
+                      process.readAllStandardError()};
+    }
+
+    QTemporaryDir m_save;
+    QTemporaryDir m_config;
+};
+
+TEST_F(LedgerCli, CsvWithBomAndCombinedFilters) {
+    const CliRun all = run({QStringLiteral("ledger"), QStringLiteral("--save-dir"), m_save.path()});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    ASSERT_TRUE(all.out.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(all.out.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[0], QStringLiteral("日付,金額,取引先,品名・メモ,ファイル"));
+    EXPECT_EQ(lines.size(), 5);
+    EXPECT_TRUE(QString::fromUtf8(all.err).contains(QStringLiteral("2024/06/scan.pdf")));
+
+    const CliRun some =
+        run({QStringLiteral("ledger"), QStringLiteral("--save-dir=") + m_save.path(),
+             QStringLiteral("--from"), QStringLiteral("20240510"), QStringLiteral("--max"),
+             QStringLiteral("3,300"), QStringLiteral("--vendor"), QStringLiteral("ab_c")});
+    ASSERT_EQ(some.exitCode, 0);
+    const QStringList rows = QString::fromUtf8(some.out.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], QStringLiteral("20240603,500,AB_C社,,2024/06/20240603_500_AB_C社_2.pdf"));
+}
+
+TEST_F(LedgerCli, JsonFromTheStoredSaveFolder) {
+    SettingsStore(m_config.filePath(QStringLiteral("quillmarsh/quillmarsh.ini")))
+        .writeString(QStringLiteral("save_directory"), m_save.path());
+    const CliRun run1 =
+        run({QStringLiteral("ledger"), QStringLiteral("--format"), QStringLiteral("json"),
+             QStringLiteral("--min"), QStringLiteral("1000")});
+    ASSERT_EQ(run1.exitCode, 0) << run1.err.toStdString();
+    const auto json = nlohmann::json::parse(run1.out.toStdString());
+    ASSERT_EQ(json["entries"].size(), 2u);
+    EXPECT_EQ(json["entries"][1]["memo"], "コピー用紙");
+    EXPECT_EQ(json["nonConforming"][0], "2024/06/scan.pdf");
+    EXPECT_EQ(json["total"]["sum"], 4400);
+}
+
+TEST_F(LedgerCli, RefusesBadArgumentsAndAMissingFolder) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("ledger"), QStringLiteral("--from"),
+                      QStringLiteral("2024-05-01")},
+          QStringList{QStringLiteral("ledger"), QStringLiteral("--min"), QStringLiteral("abc")},
+          QStringList{QStringLiteral("ledger"), QStringLiteral("--format"), QStringLiteral("xml")},
+          QStringList{QStringLiteral("duplicates"), QStringLiteral("extra")}}) {
+        EXPECT_EQ(run(args).exitCode, 2) << args.join(u' ').toStdString();
+    }
+    const CliRun unset = run({QStringLiteral("ledger")});
+    EXPECT_EQ(unset.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(unset.err).contains(
+        QStringLiteral("保存先フォルダが設定されていません")));
+}
+
+TEST_F(LedgerCli, DuplicatesPrintsGroupsAndCachesOutsideTheSaveFolder) {
+    copyFile(save(QStringLiteral("2024/05/20240501_1100_Amazon.pdf")),
+             save(QStringLiteral("2024/07/20240701_1100_Amazon.pdf")));
+    const CliRun result =
+        run({QStringLiteral("duplicates"), QStringLiteral("--save-dir"), m_save.path()});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(result.out),
+        QStringLiteral("2024/05/20240501_1100_Amazon.pdf\n2024/07/20240701_1100_Amazon.pdf\n"));
+    EXPECT_TRUE(
+        QFileInfo::exists(m_config.filePath(QStringLiteral("quillmarsh/content_hashes.json"))));
+    EXPECT_EQ(QDir(m_save.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("2024")});
+}
+
+} // namespace
