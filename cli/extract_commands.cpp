@@ -22,11 +22,13 @@ using Json = nlohmann::ordered_json;
 constexpr int usageError = 2;
 
 constexpr char extractUsage[] = R"(Usage:
-  quillmarsh-cli extract [--] FILE...
+  quillmarsh-cli extract [--no-ocr] [--] FILE...
       Reads each PDF like the app and prints one JSON object per line:
       {"file", "status": "ok"|"not_pdf"|"no_text"|"error", "message",
        "dates", "amounts", "vendor"}. "message" is what the app's text area
-      shows. Exit 0 when every file is ok or no_text, 1 otherwise.
+      shows. A PDF without text is recognised from its page images (OCR)
+      unless --no-ocr is given. Exit 0 when every file is ok or no_text, 1
+      otherwise.
   quillmarsh-cli extract --text
       Reads standard input line by line, each line one JSON string of raw
       text, and prints {"text", "dates", "amounts", "vendor"} per line, where
@@ -63,6 +65,7 @@ const char* statusName(DocumentReadStatus status) {
     case DocumentReadStatus::NoText:
         return "no_text";
     case DocumentReadStatus::Error:
+    case DocumentReadStatus::Cancelled:
         break;
     }
     return "error";
@@ -78,10 +81,10 @@ int usageFailure(std::ostream& err, const std::string& command, const std::strin
     return usageError;
 }
 
-int extractFiles(const QStringList& files, Streams io) {
+int extractFiles(const QStringList& files, const DocumentReadOptions& options, Streams io) {
     bool allRead = true;
     for (const QString& file : files) {
-        const DocumentReadResult result = readDocument(file);
+        const DocumentReadResult result = readDocument(file, options);
         Json line;
         line["file"] = utf8(file);
         line["status"] = statusName(result.status);
@@ -141,10 +144,13 @@ int runExtract(const QStringList& args, Streams io) {
         return extractTexts(io);
     }
     QStringList files;
+    DocumentReadOptions options;
     bool optionsEnded = false;
     for (const QString& arg : args) {
         if (!optionsEnded && arg == QLatin1String("--")) {
             optionsEnded = true;
+        } else if (!optionsEnded && arg == QLatin1String("--no-ocr")) {
+            options.recognizeScans = false;
         } else if (!optionsEnded && isOption(arg)) {
             return usageFailure(io.err, "extract", "unknown option '" + utf8(arg) + "'");
         } else {
@@ -153,7 +159,7 @@ int runExtract(const QStringList& args, Streams io) {
     }
     if (files.isEmpty())
         return usageFailure(io.err, "extract", "no FILE given");
-    return extractFiles(files, io);
+    return extractFiles(files, options, io);
 }
 
 int runName(const QStringList& args, Streams io) {

@@ -11,9 +11,10 @@ namespace {
 constexpr char usage[] = R"(quillmarsh-cli — reads receipts and files them like the quillmarsh app
 
 Usage:
-  quillmarsh-cli extract FILE...
+  quillmarsh-cli extract [--no-ocr] FILE...
       One JSON object per line per file: file, status (ok|not_pdf|no_text|error),
       message, dates, amounts, vendor. Exit 0 when every file is ok or no_text.
+      PDFs without text are recognised from their images unless --no-ocr.
   quillmarsh-cli extract --text
       Reads JSON strings (one per line) from standard input and prints the
       normalised text with its dates, amounts and vendor.

@@ -1,11 +1,13 @@
 #include "core/document/document_text.h"
 
-#include "core/regex/ecma_regex.h"
+#include "core/base/text_trim.h"
+#include "core/document/pdf_text.h"
+#include "core/document/unicode_normalization.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
-#include "core/document/pdf_text.h"
-#include "core/base/text_trim.h"
-#include "core/document/unicode_normalization.h"
+#include "core/ocr/recognized_text_cleanup.h"
+#include "core/ocr/scanned_document_recognition.h"
+#include "core/regex/ecma_regex.h"
 
 #include <QFile>
 #include <exception>
@@ -36,7 +38,60 @@ DocumentReadResult failed(const QString& description) {
     return result;
 }
 
+DocumentReadResult extracted(const QString& text) {
+    DocumentReadResult result;
+    result.dates = extractDates(text);
+    result.amounts = extractAmounts(text);
+    result.vendor = detectVendor(text);
+    result.status = DocumentReadStatus::Ok;
+    result.message = text;
+    return result;
+}
+
+DocumentReadResult withoutText() {
+    DocumentReadResult result;
+    result.status = DocumentReadStatus::NoText;
+    result.message = noTextMessage();
+    return result;
+}
+
+// A document without a text layer: its page images, recognised.
+DocumentReadResult recognized(const QByteArray& pdfBytes, const DocumentReadOptions& options) {
+    const ScanRecognition scan =
+        recognizeScannedPages(pdfBytes, {options.recognitionProgress, options.isCancelled});
+    if (scan.cancelled) {
+        DocumentReadResult result;
+        result.status = DocumentReadStatus::Cancelled;
+        return result;
+    }
+    const QString text = cleanRecognizedText(normalizeDocumentText(scan.text));
+    if (isBlank(text))
+        return withoutText();
+    DocumentReadResult result = extracted(text);
+    QString notice = recognizedTextNotice() + QLatin1Char('\n');
+    if (scan.pagesRecognized < scan.pageCount)
+        notice += recognitionLimitNotice(scan.pageCount, scan.pagesRecognized) + QLatin1Char('\n');
+    result.message = notice + text;
+    result.recognizedFromImage = true;
+    return result;
+}
+
 } // namespace
+
+QString recognizedTextNotice() {
+    return QStringLiteral("※画像から文字認識したテキストです。内容を確認してください。");
+}
+
+QString recognitionLimitNotice(int pageCount, int recognizedPages) {
+    return QStringLiteral(
+               "※画像のみのページが%1ページあるため、最初の%2ページだけ文字認識しました。")
+        .arg(pageCount)
+        .arg(recognizedPages);
+}
+
+QString recognitionProgressMessage(int page, int pages) {
+    return QStringLiteral("文字認識中... %1/%2ページ").arg(page).arg(pages);
+}
 
 bool hasPdfSuffix(const QString& path) {
     return path.toLower().endsWith(QLatin1String(".pdf"));
@@ -70,7 +125,7 @@ QString pdfPageTexts(const QByteArray& pdfBytes) {
     return PdfTextReader::pageTexts(pdfBytes);
 }
 
-DocumentReadResult readDocument(const QString& path) {
+DocumentReadResult readDocument(const QString& path, const DocumentReadOptions& options) {
     if (!hasPdfSuffix(path)) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;
@@ -78,19 +133,11 @@ DocumentReadResult readDocument(const QString& path) {
         return result;
     }
     try {
-        const QString text = normalizeDocumentText(pdfPageTexts(readWholeFile(path)));
-        DocumentReadResult result;
-        if (isBlank(text)) {
-            result.status = DocumentReadStatus::NoText;
-            result.message = noTextMessage();
-            return result;
-        }
-        result.dates = extractDates(text);
-        result.amounts = extractAmounts(text);
-        result.vendor = detectVendor(text);
-        result.status = DocumentReadStatus::Ok;
-        result.message = text;
-        return result;
+        const QByteArray bytes = readWholeFile(path);
+        const QString text = normalizeDocumentText(pdfPageTexts(bytes));
+        if (!isBlank(text))
+            return extracted(text);
+        return options.recognizeScans ? recognized(bytes, options) : withoutText();
     } catch (const DocumentReadError& error) {
         return failed(error.description());
     } catch (const std::bad_alloc&) {

@@ -2,15 +2,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qm {
 
 // How reading a dropped or picked document ended.
 enum class DocumentReadStatus {
-    Ok,     // text found; candidates extracted
-    NotPdf, // the name does not end in ".pdf" (any case); nothing was read
-    NoText, // a PDF without text (images only, outlines, or no pages)
-    Error,  // unreadable file, damaged PDF, password needed, ...
+    Ok,        // text found; candidates extracted
+    NotPdf,    // the name does not end in ".pdf" (any case); nothing was read
+    NoText,    // a PDF without text (images only, outlines, or no pages)
+    Error,     // unreadable file, damaged PDF, password needed, ...
+    Cancelled, // the caller stopped the read; nothing to show
 };
 
 struct DocumentReadResult {
@@ -21,6 +23,20 @@ struct DocumentReadResult {
     QStringList dates;   // Ok only
     QStringList amounts; // Ok only
     QString vendor;      // Ok only, may be empty
+    // Ok only: the text was recognised from the page images (the document had
+    // no text layer); message then starts with the notice lines.
+    bool recognizedFromImage = false;
+};
+
+struct DocumentReadOptions {
+    // Recognise the pages of a document without text (image-only scans).
+    bool recognizeScans = true;
+    // Before each recognised page: (page number from 1, pages to recognise).
+    // Called on the reading thread.
+    std::function<void(int page, int pages)> recognitionProgress;
+    // Polled on the reading thread during recognition; true ends the read with
+    // status Cancelled.
+    std::function<bool()> isCancelled;
 };
 
 // True when the lower-cased path ends in ".pdf".
@@ -32,6 +48,17 @@ QString notPdfMessage(const QString& path);
 // The nine-line message for a PDF without text.
 QString noTextMessage();
 
+// "※画像から文字認識したテキストです。内容を確認してください。", the first line
+// above recognised text.
+QString recognizedTextNotice();
+
+// The line that follows it when a document has more image-only pages than
+// are recognised.
+QString recognitionLimitNotice(int pageCount, int recognizedPages);
+
+// "文字認識中... 1/3ページ"
+QString recognitionProgressMessage(int page, int pages);
+
 // NFKC, then every digit-〃-digit becomes digit-comma-digit (left to right,
 // non-overlapping).
 QString normalizeDocumentText(const QString& raw);
@@ -41,8 +68,10 @@ QString normalizeDocumentText(const QString& raw);
 QString pdfPageTexts(const QByteArray& pdfBytes);
 
 // The whole reading pipeline: name check, read the file into memory, PDF page
-// texts, normalisation, the three extractors. Blocking: call it off the UI
-// thread. Never throws.
-DocumentReadResult readDocument(const QString& path);
+// texts, normalisation, the three extractors. A document without text is
+// recognised from its page images (unless the options turn that off), and the
+// recognised text is cleaned of typical misreadings before extraction.
+// Blocking: call it off the UI thread. Never throws.
+DocumentReadResult readDocument(const QString& path, const DocumentReadOptions& options = {});
 
 } // namespace qm

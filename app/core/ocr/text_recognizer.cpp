@@ -1,0 +1,78 @@
+#include "core/ocr/text_recognizer.h"
+
+#include "core/document/pdf_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+// A tessdata folder shipped beside the program wins over the system's.
+QByteArray bundledModelFolder() {
+    if (!QCoreApplication::instance())
+        return {};
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("tessdata");
+    if (!QFileInfo(folder + "/jpn.traineddata").isFile())
+        return {};
+    return QFile::encodeName(folder);
+}
+
+bool cancelRequested(void* check, int /*words*/) {
+    const auto& isCancelled = *static_cast<const TextRecognizer::CancelCheck*>(check);
+    return isCancelled && isCancelled();
+}
+
+int resolutionOf(const QImage& image) {
+    const int dpi = int(std::lround(image.dotsPerMeterX() * 0.0254));
+    return dpi >= 70 ? dpi : 300;
+}
+
+} // namespace
+
+TextRecognizer::TextRecognizer() : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
+    const QByteArray bundled = bundledModelFolder();
+    // Tesseract's own warnings go nowhere; failures surface as return codes.
+#ifdef Q_OS_WIN
+    m_api->SetVariable("debug_file", "NUL");
+#else
+    m_api->SetVariable("debug_file", "/dev/null");
+#endif
+    if (m_api->Init(bundled.isEmpty() ? nullptr : bundled.constData(), languages,
+                    tesseract::OEM_LSTM_ONLY) != 0)
+        throw DocumentReadError(
+            QStringLiteral("文字認識の辞書を読み込めません (%1)").arg(QLatin1String(languages)));
+    // Receipts are one column of short lines with wide gaps between label and
+    // amount; automatic segmentation keeps each line together best.
+    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    m_api->SetVariable("preserve_interword_spaces", "1");
+}
+
+TextRecognizer::~TextRecognizer() {
+    m_api->End();
+}
+
+QString TextRecognizer::recognize(const QImage& grey, const CancelCheck& isCancelled) {
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return {};
+    m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    m_api->SetSourceResolution(resolutionOf(grey));
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &cancelRequested;
+    monitor.cancel_this = const_cast<CancelCheck*>(&isCancelled);
+    const int failed = m_api->Recognize(&monitor);
+    if (failed != 0 || (isCancelled && isCancelled())) {
+        m_api->Clear();
+        return {};
+    }
+    const std::unique_ptr<char[]> text(m_api->GetUTF8Text());
+    m_api->Clear();
+    return text ? QString::fromUtf8(text.get()) : QString();
+}
+
+} // namespace qm
