@@ -84,7 +84,7 @@ int usageFailure(std::ostream& err, const std::string& command, const std::strin
 int extractFiles(const QStringList& files, const DocumentReadOptions& options, Streams io) {
     bool allRead = true;
     for (const QString& file : files) {
-        const DocumentReadResult result = readDocument(file, options);
+        const DocumentReadResult result = readDocumentWith(file, options);
         Json line;
         line["file"] = utf8(file);
         line["status"] = statusName(result.status);

@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    const DocumentReadResult result = readDocument(path);
+    // Recognising image-only pages takes seconds per page, beyond the time
+    // limit per input; the reading of the PDF itself is what is fuzzed here.
+    DocumentReadOptions options;
+    options.recognizeScans = false;
+    const DocumentReadResult result = readDocumentWith(path, options);
     switch (result.status) {
     case DocumentReadStatus::Ok:
         if (result.message.trimmed().isEmpty()) {
@@ -49,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case DocumentReadStatus::NotPdf:
         fuzz::fail("a .pdf path was refused by its name", result.message);
+    case DocumentReadStatus::Cancelled:
+        fuzz::fail("cancelled without a cancel check", result.message);
     }
     return 0;
 }

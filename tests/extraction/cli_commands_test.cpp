@@ -59,7 +59,7 @@ protected:
 
 TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     const QStringList files = {file("r.PDF"), file("scan.pdf"), file("bad.pdf"), file("a.pdf.png")};
-    const CommandRun result = run(cli::runExtract, files);
+    const CommandRun result = run(cli::runExtract, QStringList{"--no-ocr"} + files);
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<Json> lines = jsonLines(result.out);
     ASSERT_EQ(lines.size(), 4u);
@@ -114,8 +114,9 @@ TEST(ExtractTextCommand, StopsAtALineThatIsNoJsonString) {
 }
 
 TEST(ExtractUsage, RejectsUnknownOptionsAndMissingFiles) {
-    for (const QStringList& args : {QStringList{}, QStringList{"--bogus", "a.pdf"},
-                                    QStringList{"--text", "a.pdf"}, QStringList{"--"}}) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"--bogus", "a.pdf"}, QStringList{"--text", "a.pdf"},
+          QStringList{"--"}, QStringList{"--no-ocr"}}) {
         const CommandRun result = run(cli::runExtract, args);
         EXPECT_EQ(result.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(result.out.empty());

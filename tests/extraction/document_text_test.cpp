@@ -112,6 +112,8 @@ TEST_F(ReadDocument, RefusesANameWithoutPdfSuffixWithoutReadingIt) {
     }
 }
 
+// With recognition off; what recognition does with image-only pages is
+// tested with the scanned receipts.
 TEST_F(ReadDocument, GivesTheNoTextMessageForPdfsWithoutText) {
     ASSERT_TRUE(fixtures::writePdf(
         path("scan.pdf"), {{{"スキャンした領収書 合計 ¥1,000"}, true}, {{"2ページ目"}, true}}));
@@ -119,7 +121,9 @@ TEST_F(ReadDocument, GivesTheNoTextMessageForPdfsWithoutText) {
     ASSERT_TRUE(fixtures::writePdfWithoutPages(path("empty.pdf")));
     for (const QString& name : QStringList{"scan.pdf", "blank.pdf", "empty.pdf"}) {
         SCOPED_TRACE(name.toStdString());
-        const DocumentReadResult result = readDocument(path(name));
+        DocumentReadOptions options;
+        options.recognizeScans = false;
+        const DocumentReadResult result = readDocumentWith(path(name), options);
         EXPECT_EQ(result.status, DocumentReadStatus::NoText);
         EXPECT_EQ(result.message, noTextMessage());
         EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());

@@ -125,7 +125,11 @@ QString pdfPageTexts(const QByteArray& pdfBytes) {
     return PdfTextReader::pageTexts(pdfBytes);
 }
 
-DocumentReadResult readDocument(const QString& path, const DocumentReadOptions& options) {
+DocumentReadResult readDocument(const QString& path) {
+    return readDocumentWith(path, {});
+}
+
+DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options) {
     if (!hasPdfSuffix(path)) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;

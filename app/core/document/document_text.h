@@ -72,6 +72,10 @@ QString pdfPageTexts(const QByteArray& pdfBytes);
 // recognised from its page images (unless the options turn that off), and the
 // recognised text is cleaned of typical misreadings before extraction.
 // Blocking: call it off the UI thread. Never throws.
-DocumentReadResult readDocument(const QString& path, const DocumentReadOptions& options = {});
+DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options);
+
+// readDocumentWith the default options (scans recognised, no progress, no
+// cancelling).
+DocumentReadResult readDocument(const QString& path);
 
 } // namespace qm

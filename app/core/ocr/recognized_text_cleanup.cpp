@@ -193,13 +193,40 @@ QString spacesInJapaneseDropped(const QString& text) {
     return out;
 }
 
+// "201 9年" is a year split by a misread gap: digits and single spaces right
+// before 年 that make exactly four digits are joined.
+QString yearDigitsJoined(const QString& text) {
+    QString out = text;
+    for (qsizetype year = out.indexOf(u'年'); year > 0; year = out.indexOf(u'年', year + 1)) {
+        qsizetype start = year;
+        int digits = 0;
+        bool spaced = false;
+        while (start > 0 &&
+               (isAsciiDigit(out[start - 1]) || (out[start - 1] == u' ' && start - 1 > 0 &&
+                                                 isAsciiDigit(out[start - 2]) && start < year))) {
+            --start;
+            if (out[start] == u' ')
+                spaced = true;
+            else
+                ++digits;
+        }
+        if (!spaced || digits != 4)
+            continue;
+        const qsizetype before = out.size();
+        out.replace(start, year - start, out.mid(start, year - start).remove(u' '));
+        year -= before - out.size();
+    }
+    return out;
+}
+
 } // namespace
 
 QString cleanRecognizedText(const QString& text) {
     QString out = backslashesBeforeNumbersAsYen(text);
     out = lookAlikeLettersAsDigits(out);
     out = amountPeriodsAsCommas(out);
-    return spacesInJapaneseDropped(out);
+    out = spacesInJapaneseDropped(out);
+    return yearDigitsJoined(out);
 }
 
 } // namespace qm

@@ -15,7 +15,8 @@ namespace qm {
 //   - in an amount after a yen sign or before 円, a period followed by exactly
 //     three digits is a misread thousands separator: "¥1.650" becomes "¥1,650";
 //   - spaces inside Japanese text are dropped: between two Japanese characters,
-//     and between a digit and 年, 月, 日 or 円 ("2024 年 5 月" becomes "2024年5月").
+//     and between a digit and 年, 月, 日 or 円 ("2024 年 5 月" becomes "2024年5月");
+//   - a four-digit year split by a space before 年 is joined ("201 9年").
 QString cleanRecognizedText(const QString& text);
 
 } // namespace qm

@@ -47,9 +47,10 @@ TextRecognizer::TextRecognizer() : m_api(std::make_unique<tesseract::TessBaseAPI
                     tesseract::OEM_LSTM_ONLY) != 0)
         throw DocumentReadError(
             QStringLiteral("文字認識の辞書を読み込めません (%1)").arg(QLatin1String(languages)));
-    // Receipts are one column of short lines with wide gaps between label and
-    // amount; automatic segmentation keeps each line together best.
-    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    // Receipts are one column of lines with a wide gap between label and
+    // amount. Automatic segmentation cuts the amounts off into a column of
+    // their own (or drops them); one uniform block keeps each line whole.
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     m_api->SetVariable("preserve_interword_spaces", "1");
 }
 

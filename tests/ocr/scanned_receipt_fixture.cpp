@@ -1,0 +1,97 @@
+#include "scanned_receipt_fixture.h"
+
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTransform>
+#include <cmath>
+
+namespace qm::fixtures {
+namespace {
+
+constexpr double rollWidthMm = 80.0;
+
+int pixels(double mm, int dotsPerInch) {
+    return int(std::lround(mm / 25.4 * dotsPerInch));
+}
+
+void addNoise(QImage& image) {
+    QRandomGenerator random(20261216);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const int shifted = row[x] + int(random.bounded(31)) - 15;
+            row[x] = uchar(std::clamp(shifted, 0, 255));
+        }
+    }
+}
+
+} // namespace
+
+QImage scannedReceipt(const QStringList& lines, int dotsPerInch, double degrees) {
+    const int width = pixels(rollWidthMm, dotsPerInch);
+    const int lineHeight = pixels(6.0, dotsPerInch);
+    const int margin = pixels(5.0, dotsPerInch);
+    QImage paper(width, margin * 2 + lineHeight * int(lines.size()), QImage::Format_Grayscale8);
+    paper.fill(245);
+    {
+        QPainter painter(&paper);
+        QFont font(QStringLiteral("Noto Sans CJK JP"));
+        font.setPixelSize(pixels(3.5, dotsPerInch));
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRect row(margin, margin + i * lineHeight, width - 2 * margin, lineHeight);
+            // "label<TAB>amount" puts the amount at the right edge like a till does.
+            const QStringList parts = lines[i].split(QLatin1Char('\t'));
+            painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, parts[0]);
+            if (parts.size() > 1)
+                painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, parts[1]);
+        }
+    }
+    QImage turned = paper.transformed(QTransform().rotate(-degrees), Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    // The corners the turn uncovers are transparent; a scanner shows paper there.
+    QImage scan(turned.size(), QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    QPainter(&scan).drawImage(0, 0, turned);
+    QImage grey = scan.convertToFormat(QImage::Format_Grayscale8);
+    addNoise(grey);
+    grey.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+    grey.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    return grey;
+}
+
+QImage blankScan(int dotsPerInch) {
+    QImage image(pixels(rollWidthMm, dotsPerInch), pixels(60.0, dotsPerInch),
+                 QImage::Format_Grayscale8);
+    image.fill(250);
+    image.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    return image;
+}
+
+bool writeScannedPdf(const QString& path, const QList<QImage>& pages) {
+    QPdfWriter writer(path);
+    writer.setResolution(72); // painter units are points
+    QPainter painter;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QImage& image = pages[i];
+        const double dpi = image.dotsPerMeterX() * 0.0254;
+        const QSizeF points(image.width() / dpi * 72.0, image.height() / dpi * 72.0);
+        writer.setPageSize(QPageSize(points, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (i == 0) {
+            if (!painter.begin(&writer))
+                return false;
+        } else if (!writer.newPage()) {
+            return false;
+        }
+        painter.drawImage(QRectF(QPointF(0, 0), points), image);
+    }
+    return painter.end();
+}
+
+} // namespace qm::fixtures

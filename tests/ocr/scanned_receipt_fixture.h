@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qm::fixtures {
+
+// A paper receipt as a scanner sees it: the lines drawn in a Japanese font on
+// an 80 mm wide roll at the given resolution, turned by a small angle, with
+// light deterministic noise.
+QImage scannedReceipt(const QStringList& lines, int dotsPerInch = 200, double degrees = 1.0);
+
+// A white page of the same kind, without any ink.
+QImage blankScan(int dotsPerInch = 100);
+
+// An image-only PDF: each image fills one page of its own size at its
+// resolution, as scanner software writes them. No text layer.
+bool writeScannedPdf(const QString& path, const QList<QImage>& pages);
+
+} // namespace qm::fixtures

@@ -1,0 +1,130 @@
+#include "core/document/document_text.h"
+#include "core/ocr/scanned_document_recognition.h"
+#include "scanned_receipt_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace qm {
+namespace {
+
+const QStringList receiptLines = {
+    "Apple Store 銀座",
+    "領収書",
+    "2024年5月1日 12:34",
+    "No.70962",
+    "",
+    "コーヒー\t¥500",
+    "ノート A5\t¥1,000",
+    "",
+    "小計\t¥1,500",
+    "消費税(10%)\t¥150",
+    "合計\t¥1,650",
+    "",
+    "ありがとうございました",
+};
+
+class ScannedReceipt : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString scan(const QString& name, const QList<QImage>& pages) const {
+        const QString file = path(name);
+        EXPECT_TRUE(fixtures::writeScannedPdf(file, pages));
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ScannedReceipt, IsRecognisedToItsDateTotalAndVendor) {
+    const QString file = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
+    QList<std::pair<int, int>> progress;
+    DocumentReadOptions options;
+    options.recognitionProgress = [&](int page, int pages) { progress.append({page, pages}); };
+    const DocumentReadResult result = readDocumentWith(file, options);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    EXPECT_TRUE(result.recognizedFromImage);
+    EXPECT_EQ(result.dates.value(0), "20240501");
+    EXPECT_EQ(result.amounts.value(0), "1650");
+    EXPECT_EQ(result.vendor, "Apple Store");
+    const QStringList lines = result.message.split('\n');
+    EXPECT_EQ(lines.value(0), recognizedTextNotice());
+    EXPECT_TRUE(result.message.contains("領収書")) << result.message.toStdString();
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST_F(ScannedReceipt, GivesTheNoTextMessageWithRecognitionOffOrNothingRecognised) {
+    const QString receipt = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
+    const QString blank = scan("blank.pdf", {fixtures::blankScan(), fixtures::blankScan()});
+    DocumentReadOptions off;
+    off.recognizeScans = false;
+    for (const auto& [file, options] : {std::pair{receipt, off}, std::pair{blank, off},
+                                        std::pair{blank, DocumentReadOptions{}}}) {
+        SCOPED_TRACE(file.toStdString());
+        const DocumentReadResult result = readDocumentWith(file, options);
+        EXPECT_EQ(result.status, DocumentReadStatus::NoText);
+        EXPECT_EQ(result.message, noTextMessage());
+        EXPECT_FALSE(result.recognizedFromImage);
+        EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
+    }
+}
+
+TEST_F(ScannedReceipt, ExtractCommandRecognisesUnlessTurnedOff) {
+    const QString file = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
+    const auto extract = [&](const QStringList& args) {
+        QProcess cli;
+        cli.start(QStringLiteral(QM_CLI_PATH), QStringList{"extract"} + args + QStringList{file});
+        EXPECT_TRUE(cli.waitForFinished(120000));
+        EXPECT_EQ(cli.exitCode(), 0);
+        return nlohmann::json::parse(cli.readAllStandardOutput().toStdString());
+    };
+    const nlohmann::json on = extract({});
+    EXPECT_EQ(on["status"], "ok");
+    EXPECT_EQ(on["amounts"][0], "1650");
+    const nlohmann::json off = extract({"--no-ocr"});
+    EXPECT_EQ(off["status"], "no_text");
+    EXPECT_EQ(off["message"], noTextMessage().toStdString());
+}
+
+TEST_F(ScannedReceipt, StopsWhenCancelled) {
+    const QString file =
+        scan("two.pdf", {fixtures::scannedReceipt(receiptLines), fixtures::blankScan()});
+    QList<int> pagesStarted;
+    DocumentReadOptions options;
+    options.recognitionProgress = [&](int page, int) { pagesStarted.append(page); };
+    // A new drop arrives while the first page is being recognised.
+    options.isCancelled = [&] { return !pagesStarted.isEmpty(); };
+    const DocumentReadResult result = readDocumentWith(file, options);
+    EXPECT_EQ(result.status, DocumentReadStatus::Cancelled);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(pagesStarted, QList<int>{1});
+}
+
+TEST_F(ScannedReceipt, RecognisesOnlyTheFirstPagesOfALongScanAndSaysSo) {
+    QList<QImage> pages{fixtures::scannedReceipt(receiptLines)};
+    const int pageCount = maxRecognizedPages + 2;
+    while (pages.size() < pageCount)
+        pages.append(fixtures::blankScan(72));
+    const QString file = scan("long.pdf", pages);
+    int lastPage = 0;
+    int pagesAnnounced = 0;
+    DocumentReadOptions options;
+    options.recognitionProgress = [&](int page, int total) {
+        lastPage = page;
+        pagesAnnounced = total;
+    };
+    const DocumentReadResult result = readDocumentWith(file, options);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok);
+    EXPECT_EQ(lastPage, maxRecognizedPages);
+    EXPECT_EQ(pagesAnnounced, maxRecognizedPages);
+    const QStringList lines = result.message.split('\n');
+    EXPECT_EQ(lines.value(0), recognizedTextNotice());
+    EXPECT_EQ(lines.value(1), recognitionLimitNotice(pageCount, maxRecognizedPages));
+    EXPECT_EQ(result.amounts.value(0), "1650");
+}
+
+} // namespace
+} // namespace qm
