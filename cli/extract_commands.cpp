@@ -5,6 +5,8 @@
 #include "core/document/document_text.h"
 #include "core/extraction/field_extraction.h"
 #include "core/extraction/file_name_suggestion.h"
+#include "core/storage/settings_store.h"
+#include "core/vendors/vendor_learning.h"
 
 #include <QString>
 #include <istream>
@@ -25,14 +27,22 @@ constexpr char extractUsage[] = R"(Usage:
   quillmarsh-cli extract [--no-ocr] [--] FILE...
       Reads each PDF like the app and prints one JSON object per line:
       {"file", "status": "ok"|"not_pdf"|"no_text"|"error", "message",
-       "dates", "amounts", "vendor"}. "message" is what the app's text area
-      shows. A PDF without text is recognised from its page images (OCR)
-      unless --no-ocr is given. Exit 0 when every file is ok or no_text, 1
-      otherwise.
+       "dates", "amounts", "vendor", "date_sources", "amount_sources",
+       "vendor_source"}. "message" is what the app's text area shows. A PDF
+      without text is recognised from its page images (OCR) unless --no-ocr is
+      given. Exit 0 when every file is ok or no_text, 1 otherwise.
   quillmarsh-cli extract --text
       Reads standard input line by line, each line one JSON string of raw
-      text, and prints {"text", "dates", "amounts", "vendor"} per line, where
-      "text" is the normalised document text.
+      text, and prints {"text", "dates", "amounts", "vendor", "date_sources",
+      "amount_sources", "vendor_source"} per line, where "text" is the
+      normalised document text.
+
+  The sources name the rule behind each candidate, in the order of "dates"
+  and "amounts": "spec" (the original tables), "extra" (further date forms
+  and total labels), "learned-number" (a registration number filed before
+  with that vendor), "learned-name" (a favorite or history vendor name in the
+  text); "vendor_source" is "" when no vendor is proposed. The vendor uses
+  what the app's settings store has learned.
 )";
 
 constexpr char nameUsage[] = R"(Usage:
@@ -81,8 +91,22 @@ int usageFailure(std::ostream& err, const std::string& command, const std::strin
     return usageError;
 }
 
-int extractFiles(const QStringList& files, const DocumentReadOptions& options, Streams io) {
+void putSources(Json& line, const DocumentReadResult& result) {
+    line["date_sources"] = stringArray(result.dateSources);
+    line["amount_sources"] = stringArray(result.amountSources);
+    line["vendor_source"] = utf8(result.vendorSource);
+}
+
+// What the app would use at this moment: the learned numbers, favorites and
+// history of the settings store (damaged values read as empty).
+LearnedVendors storedLearning() {
+    SettingsStore store;
+    return loadLearnedVendors(store);
+}
+
+int extractFiles(const QStringList& files, DocumentReadOptions options, Streams io) {
     bool allRead = true;
+    options.learned = storedLearning();
     for (const QString& file : files) {
         const DocumentReadResult result = readDocumentWith(file, options);
         Json line;
@@ -92,6 +116,7 @@ int extractFiles(const QStringList& files, const DocumentReadOptions& options, S
         line["dates"] = stringArray(result.dates);
         line["amounts"] = stringArray(result.amounts);
         line["vendor"] = utf8(result.vendor);
+        putSources(line, result);
         printLine(io.out, line);
         io.out.flush();
         allRead = allRead && (result.status == DocumentReadStatus::Ok ||
@@ -101,6 +126,7 @@ int extractFiles(const QStringList& files, const DocumentReadOptions& options, S
 }
 
 int extractTexts(Streams io) {
+    const LearnedVendors learned = storedLearning();
     std::string line;
     long lineNumber = 0;
     while (std::getline(io.in, line)) {
@@ -117,11 +143,14 @@ int extractTexts(Streams io) {
         }
         const QString text =
             normalizeDocumentText(QString::fromStdString(input.get<std::string>()));
+        DocumentReadResult fields;
+        extractFields(text, learned, fields);
         Json output;
         output["text"] = utf8(text);
-        output["dates"] = stringArray(extractDates(text));
-        output["amounts"] = stringArray(extractAmounts(text));
-        output["vendor"] = utf8(detectVendor(text));
+        output["dates"] = stringArray(fields.dates);
+        output["amounts"] = stringArray(fields.amounts);
+        output["vendor"] = utf8(fields.vendor);
+        putSources(output, fields);
         printLine(io.out, output);
     }
     io.out.flush();

@@ -6,12 +6,14 @@
 #include "core/base/clock.h"
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/document/document_text.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/filing/save_folder.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_history.h"
+#include "core/vendors/vendor_learning.h"
 
 #include <QDir>
 #include <map>
@@ -96,6 +98,13 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
         io.err << resolved.notice << '\n';
         return exitFailed;
     }
+    // Read before the move: a registration number in the text is learned for
+    // the vendor once the document is filed.
+    // Scans are not recognised here: filing must not wait for OCR.
+    DocumentReadOptions readOptions;
+    readOptions.recognizeScans = false;
+    const DocumentReadResult read = readDocumentWith(command.pdf, readOptions);
+    const QString text = read.status == DocumentReadStatus::Ok ? read.message : QString();
     FilingResult result;
     try {
         result = fileDocument({command.pdf, *resolved.directory, command.values, fileName});
@@ -104,6 +113,7 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
         return exitFailed;
     }
     recordVendorUse(store, command.values.vendor);
+    learnVendorNumber(store, text, command.values.vendor, SystemClock().now());
     io.out << result.targetPath << '\n';
     return exitOk;
 }

@@ -13,8 +13,10 @@ constexpr char usage[] = R"(quillmarsh-cli — reads receipts and files them lik
 Usage:
   quillmarsh-cli extract [--no-ocr] FILE...
       One JSON object per line per file: file, status (ok|not_pdf|no_text|error),
-      message, dates, amounts, vendor. Exit 0 when every file is ok or no_text.
-      PDFs without text are recognised from their images unless --no-ocr.
+      message, dates, amounts, vendor, and the rule behind each of them
+      (date_sources, amount_sources, vendor_source). Exit 0 when every file is
+      ok or no_text. PDFs without text are recognised from their images unless
+      --no-ocr.
   quillmarsh-cli extract --text
       Reads JSON strings (one per line) from standard input and prints the
       normalised text with its dates, amounts and vendor.
@@ -22,6 +24,8 @@ Usage:
       Prints the suggested file name (an empty line when none can be formed).
   quillmarsh-cli file PDF --date D --amount A --vendor V [--memo M] [--save-dir DIR]
       Files the PDF into DIR/YYYY/MM like the confirm button; prints the final path.
+      A document with exactly one registration number (T and 13 digits) teaches
+      that number -> vendor.
   quillmarsh-cli history
       Prints the stored vendor usage history JSON.
   quillmarsh-cli favorites list|add NAME|remove NAME|rename OLD NEW|export FILE|import FILE --merge|--replace
@@ -36,6 +40,9 @@ Usage:
   quillmarsh-cli duplicates [--save-dir DIR]
       Prints groups of PDFs below the save folder with identical content
       (SHA-256), one path per line, groups separated by an empty line.
+  quillmarsh-cli learned list|forget NUMBER
+      Prints (as one JSON object, number -> vendor) or forgets the learned
+      registration numbers.
   quillmarsh-cli --help | --version
 )";
 
@@ -71,6 +78,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("favorites"), qm::cli::runFavorites},
         {QStringLiteral("ledger"), qm::cli::runLedger},
         {QStringLiteral("duplicates"), qm::cli::runDuplicates},
+        {QStringLiteral("learned"), qm::cli::runLearned},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -2,6 +2,7 @@
 #include "core/document/document_text.h"
 #include "support/pdf_fixtures.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,8 +64,9 @@ TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<Json> lines = jsonLines(result.out);
     ASSERT_EQ(lines.size(), 4u);
-    const std::vector<std::string> order = {"file",  "status",  "message",
-                                            "dates", "amounts", "vendor"};
+    const std::vector<std::string> order = {"file",         "status",         "message",
+                                            "dates",        "amounts",        "vendor",
+                                            "date_sources", "amount_sources", "vendor_source"};
     for (const Json& line : lines)
         EXPECT_EQ(keys(line), order);
 
@@ -74,6 +76,9 @@ TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     EXPECT_EQ(lines[0]["dates"], Json::array({"20240501"}));
     EXPECT_EQ(lines[0]["amounts"], Json::array({"1100"}));
     EXPECT_EQ(lines[0]["vendor"], "楽天モバイル");
+    EXPECT_EQ(lines[0]["date_sources"], Json::array({"spec"}));
+    EXPECT_EQ(lines[0]["amount_sources"], Json::array({"spec"}));
+    EXPECT_EQ(lines[0]["vendor_source"], "spec");
 
     EXPECT_EQ(lines[1]["status"], "no_text");
     EXPECT_EQ(lines[1]["message"], noTextMessage().toStdString());
@@ -82,6 +87,8 @@ TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     EXPECT_EQ(lines[3]["message"], notPdfMessage(file("a.pdf.png")).toStdString());
     EXPECT_EQ(lines[3]["dates"], Json::array());
     EXPECT_EQ(lines[3]["vendor"], "");
+    EXPECT_EQ(lines[3]["date_sources"], Json::array());
+    EXPECT_EQ(lines[3]["vendor_source"], "");
     // Non-ASCII text stays readable UTF-8.
     EXPECT_NE(result.out.find("楽天モバイル"), std::string::npos);
     EXPECT_EQ(result.out.find("\\u"), std::string::npos);
@@ -102,8 +109,22 @@ TEST(ExtractTextCommand, NormalisesAndExtractsEachLine) {
     EXPECT_EQ(
         result.out,
         "{\"text\":\"小計 1,000円 消費税 100円 合計 1,100円\\n2024/5/1\",\"dates\":[\"20240501\"],"
-        "\"amounts\":[\"1100\",\"1000\",\"100\"],\"vendor\":\"\"}\n"
-        "{\"text\":\"Google Cloud\",\"dates\":[],\"amounts\":[],\"vendor\":\"Google Cloud\"}\n");
+        "\"amounts\":[\"1100\",\"1000\",\"100\"],\"vendor\":\"\",\"date_sources\":[\"spec\"],"
+        "\"amount_sources\":[\"spec\",\"spec\",\"spec\"],\"vendor_source\":\"\"}\n"
+        "{\"text\":\"Google Cloud\",\"dates\":[],\"amounts\":[],\"vendor\":\"Google Cloud\","
+        "\"date_sources\":[],\"amount_sources\":[],\"vendor_source\":\"spec\"}\n");
+}
+
+TEST(ExtractTextCommand, NamesTheRuleBehindEachCandidate) {
+    const CommandRun result =
+        run(cli::runExtract, {"--text"}, "\"2024/5/1 R6.5.2 ¥300 お支払金額 1,100\"\n");
+    ASSERT_EQ(result.exitCode, 0);
+    const std::vector<Json> lines = jsonLines(result.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["dates"], Json::array({"20240501", "20240502"}));
+    EXPECT_EQ(lines[0]["date_sources"], Json::array({"spec", "extra"}));
+    EXPECT_EQ(lines[0]["amounts"], Json::array({"300", "1100"}));
+    EXPECT_EQ(lines[0]["amount_sources"], Json::array({"spec", "extra"}));
 }
 
 TEST(ExtractTextCommand, StopsAtALineThatIsNoJsonString) {
@@ -173,6 +194,90 @@ TEST_F(ExtractCommand, RunsAsAProgramWithoutAGuiPlatform) {
     EXPECT_EQ(lines[0]["status"], "ok");
     EXPECT_EQ(lines[0]["amounts"], Json::array({"1100"}));
     EXPECT_EQ(lines[0]["vendor"], "楽天モバイル");
+}
+
+// The shipped program end to end: filing a qualified invoice teaches its
+// registration number, the next document with that number proposes the vendor
+// filed, and the learned list can be read and pruned. Own settings folder.
+class LearningCli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir(m_dir.path()).mkpath("config")); }
+
+    CommandRun cli(const QStringList& args) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QM_CLI_PATH), args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+    QString pdf(const QString& name, const QStringList& lines) {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(fixtures::writeAsciiPdf(path, lines));
+        return path;
+    }
+    Json extracted(const QString& path) {
+        const CommandRun result = cli({"extract", path});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<Json> lines = jsonLines(result.out);
+        return lines.size() == 1 ? lines[0] : Json();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LearningCli, FilingTeachesTheNumberAndTheNextReadingProposesTheVendor) {
+    const QString invoice =
+        pdf("invoice.pdf", {"Invoice Amazon.co.jp Marketplace", "Seller: Sakura Shoten Co., Ltd.",
+                            "Registration No. T1234567890123", "Total JPY 1,100"});
+    EXPECT_EQ(extracted(invoice)["vendor"], "Amazon");
+    EXPECT_EQ(cli({"learned", "list"}).out, "{}\n");
+
+    const CommandRun filed =
+        cli({"file", invoice, "--date", "20240501", "--amount", "1100", "--vendor", "Sakura Shoten",
+             "--save-dir", m_dir.filePath("save")});
+    ASSERT_EQ(filed.exitCode, 0) << filed.err;
+    EXPECT_EQ(cli({"learned", "list"}).out, "{\"T1234567890123\":\"Sakura Shoten\"}\n");
+
+    // the number, ahead of the built-in table
+    const Json again = extracted(
+        pdf("next.pdf", {"Amazon.co.jp invoice", "No.:T1-2345-6789-0123", "Total JPY 2,200"}));
+    EXPECT_EQ(again["vendor"], "Sakura Shoten");
+    EXPECT_EQ(again["vendor_source"], "learned-number");
+    // the name from the history, when the table finds nothing
+    const Json byName =
+        extracted(pdf("receipt.pdf", {"Receipt", "Sakura Shoten Co., Ltd.", "JPY 500"}));
+    EXPECT_EQ(byName["vendor"], "Sakura Shoten");
+    EXPECT_EQ(byName["vendor_source"], "learned-name");
+
+    const CommandRun forgotten = cli({"learned", "forget", "T1234567890123"});
+    EXPECT_EQ(forgotten.exitCode, 0);
+    EXPECT_EQ(forgotten.out, "{}\n");
+    EXPECT_EQ(extracted(m_dir.filePath("next.pdf"))["vendor"], "Amazon");
+    EXPECT_EQ(cli({"learned", "forget", "T1234567890123"}).exitCode, 1);
+}
+
+TEST_F(LearningCli, AnInvoiceWithTwoNumbersTeachesNothing) {
+    const QString invoice =
+        pdf("two.pdf", {"Seller T1234567890123", "Platform T7120001168421", "Total JPY 1,100"});
+    ASSERT_EQ(cli({"file", invoice, "--date", "20240501", "--amount", "1100", "--vendor", "X社",
+                   "--save-dir", m_dir.filePath("save")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(cli({"learned", "list"}).out, "{}\n");
+}
+
+TEST_F(LearningCli, UsageErrors) {
+    for (const QStringList& args :
+         {QStringList{"learned"}, QStringList{"learned", "bogus"},
+          QStringList{"learned", "list", "x"}, QStringList{"learned", "forget"}}) {
+        const CommandRun result = cli(args);
+        EXPECT_EQ(result.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_NE(result.err.find("quillmarsh-cli learned:"), std::string::npos);
+    }
+    EXPECT_EQ(cli({"learned", "--help"}).exitCode, 0);
 }
 
 } // namespace

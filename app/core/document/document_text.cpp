@@ -38,11 +38,9 @@ DocumentReadResult failed(const QString& description) {
     return result;
 }
 
-DocumentReadResult extracted(const QString& text) {
+DocumentReadResult extracted(const QString& text, const LearnedVendors& learned) {
     DocumentReadResult result;
-    result.dates = extractDates(text);
-    result.amounts = extractAmounts(text);
-    result.vendor = detectVendor(text);
+    extractFields(text, learned, result);
     result.status = DocumentReadStatus::Ok;
     result.message = text;
     return result;
@@ -67,7 +65,7 @@ DocumentReadResult recognized(const QByteArray& pdfBytes, const DocumentReadOpti
     const QString text = cleanRecognizedText(normalizeDocumentText(scan.text));
     if (isBlank(text))
         return withoutText();
-    DocumentReadResult result = extracted(text);
+    DocumentReadResult result = extracted(text, options.learned);
     QString notice = recognizedTextNotice() + QLatin1Char('\n');
     if (scan.pagesRecognized < scan.pageCount)
         notice += recognitionLimitNotice(scan.pageCount, scan.pagesRecognized) + QLatin1Char('\n');
@@ -125,6 +123,20 @@ QString pdfPageTexts(const QByteArray& pdfBytes) {
     return PdfTextReader::pageTexts(pdfBytes);
 }
 
+void extractFields(const QString& text, const LearnedVendors& learned, DocumentReadResult& result) {
+    const QList<Candidate> dates = dateCandidates(text);
+    const QList<Candidate> amounts = amountCandidates(text);
+    const Candidate vendor = detectVendor(text, learned);
+    result.dates = candidateValues(dates);
+    result.dateSources = candidateSourceNames(dates);
+    result.amounts = candidateValues(amounts);
+    result.amountSources = candidateSourceNames(amounts);
+    result.vendor = vendor.value;
+    result.vendorSource = vendor.value.isEmpty()
+                              ? QString()
+                              : QString::fromLatin1(candidateSourceName(vendor.source));
+}
+
 DocumentReadResult readDocument(const QString& path) {
     return readDocumentWith(path, {});
 }
@@ -140,7 +152,7 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
         const QByteArray bytes = readWholeFile(path);
         const QString text = normalizeDocumentText(pdfPageTexts(bytes));
         if (!isBlank(text))
-            return extracted(text);
+            return extracted(text, options.learned);
         return options.recognizeScans ? recognized(bytes, options) : withoutText();
     } catch (const DocumentReadError& error) {
         return failed(error.description());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/extraction/learned_vendors.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +28,11 @@ struct DocumentReadResult {
     // Ok only: the text was recognised from the page images (the document had
     // no text layer); message then starts with the notice lines.
     bool recognizedFromImage = false;
+    // The rule behind each candidate, parallel to dates and amounts: "spec",
+    // "extra", "learned-number" or "learned-name"; "" for an empty vendor.
+    QStringList dateSources;
+    QStringList amountSources;
+    QString vendorSource;
 };
 
 struct DocumentReadOptions {
@@ -37,6 +44,8 @@ struct DocumentReadOptions {
     // Polled on the reading thread during recognition; true ends the read with
     // status Cancelled.
     std::function<bool()> isCancelled;
+    // What the user taught by filing, for the vendor; nothing by default.
+    LearnedVendors learned;
 };
 
 // True when the lower-cased path ends in ".pdf".
@@ -77,5 +86,9 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
 // readDocumentWith the default options (scans recognised, no progress, no
 // cancelling).
 DocumentReadResult readDocument(const QString& path);
+
+// The three extractors on a normalised text: fills the candidate fields of an
+// Ok result (values and the rules behind them). Pure.
+void extractFields(const QString& text, const LearnedVendors& learned, DocumentReadResult& result);
 
 } // namespace qm

@@ -51,25 +51,49 @@ bool writePdf(const QString& path, const QList<PdfPage>& pages) {
     return painter.end();
 }
 
-bool writePdfWithoutPages(const QString& path) {
-    // Offsets in the cross-reference table are computed, not typed in.
+namespace {
+
+// A PDF of the given objects (bodies without "N 0 obj"), object 1 the
+// catalog; the cross-reference offsets are computed, not typed in.
+QByteArray pdfOfObjects(const QList<QByteArray>& bodies) {
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
-    const QList<QByteArray> objects = {
-        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n",
-        "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n",
-    };
-    for (const QByteArray& object : objects) {
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
         offsets.append(pdf.size());
-        pdf += object;
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
     }
     const qsizetype xref = pdf.size();
-    pdf += "xref\n0 3\n0000000000 65535 f \n";
+    pdf += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
     for (qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf +=
-        "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return writeBytes(path, pdf);
+    pdf += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+bool writePdfWithoutPages(const QString& path) {
+    return writeBytes(path, pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                          "<< /Type /Pages /Kids [] /Count 0 >>"}));
+}
+
+bool writeAsciiPdf(const QString& path, const QStringList& lines) {
+    QByteArray content = "BT /F1 11 Tf 14 TL 40 800 Td\n";
+    for (const QString& line : lines) {
+        QByteArray text = line.toLatin1();
+        text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+        content += "(" + text + ") Tj T*\n";
+    }
+    content += "ET";
+    return writeBytes(path,
+                      pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
+                                    "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                    "<< /Length " + QByteArray::number(content.size()) +
+                                        " >>\nstream\n" + content + "\nendstream"}));
 }
 
 bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QString& password) {

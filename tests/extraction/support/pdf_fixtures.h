@@ -16,6 +16,10 @@ struct PdfPage {
 // Writes one PDF page per entry; returns false when the file cannot be written.
 bool writePdf(const QString& path, const QList<PdfPage>& pages);
 
+// One page of ASCII lines in a standard font, so that every character reads
+// back exactly (the subset fonts of QPdfWriter can garble digits).
+bool writeAsciiPdf(const QString& path, const QStringList& lines);
+
 // A well-formed PDF whose page tree is empty.
 bool writePdfWithoutPages(const QString& path);
 

@@ -1,0 +1,62 @@
+#include "core/vendors/vendor_learning.h"
+
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
+#include "core/extraction/field_extraction.h"
+#include "core/vendors/favorite_vendors_storage.h"
+#include "core/vendors/learned_vendor_numbers.h"
+#include "core/vendors/vendor_history.h"
+
+#include <QSet>
+
+namespace qm {
+
+LearnedVendors learnedVendors(const LearnedVendorNumbers& numbers, const QStringList& favorites,
+                              const VendorUsageHistory& history) {
+    LearnedVendors learned;
+    learned.vendorByNumber = numbers.vendorByNumber();
+    QSet<QString> listed;
+    for (const QString& name : favorites) {
+        if (listed.contains(name))
+            continue;
+        listed.insert(name);
+        const detail::VendorHistory* record = history.find(name);
+        learned.names.append({name, record ? record->count : 0});
+    }
+    for (const auto& [name, record] : history.entries())
+        if (!listed.contains(name))
+            learned.names.append({name, record.count});
+    return learned;
+}
+
+LearnedVendors loadLearnedVendors(SettingsStore& store) {
+    return learnedVendors(loadLearnedVendorNumbers(store),
+                          FavoriteVendorsStorage(store).loadFavorites(), loadVendorHistory(store));
+}
+
+QString numberTaughtBy(const QString& documentText) {
+    const QStringList numbers = registrationNumbers(documentText);
+    return numbers.size() == 1 ? numbers.first() : QString();
+}
+
+bool learnVendorNumber(SettingsStore& store, const QString& documentText, const QString& vendor,
+                       const QDateTime& now) {
+    const QString number = numberTaughtBy(documentText);
+    if (number.isEmpty() || vendor.isEmpty())
+        return false;
+    LearnedVendorNumbers numbers = loadLearnedVendorNumbers(store);
+    // Already known for this vendor: nothing to write.
+    if (numbers.vendorByNumber().value(number) == vendor)
+        return true;
+    if (!numbers.learn(number, vendor, now))
+        return false;
+    try {
+        saveLearnedVendorNumbers(store, numbers);
+        return true;
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("登録番号の保存に失敗: ") + describeFailure(failure));
+        return false;
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/extraction/learned_vendors.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+class LearnedVendorNumbers;
+class SettingsStore;
+class VendorUsageHistory;
+
+// What detection may use: the learned numbers, then the favorites in their
+// order and the history names not among them, each with its use count.
+LearnedVendors learnedVendors(const LearnedVendorNumbers& numbers, const QStringList& favorites,
+                              const VendorUsageHistory& history);
+
+// The same, read from the settings store. Blocking; never throws (damaged
+// values read as empty).
+LearnedVendors loadLearnedVendors(SettingsStore& store);
+
+// The number a filing of this text teaches: its only registration number, or
+// "" when it has none or several different ones (a marketplace invoice names
+// the platform and the seller; neither is surely the vendor).
+QString numberTaughtBy(const QString& documentText);
+
+// After a successful filing with `vendor`: remembers the text's only
+// registration number for that vendor and saves the list. Returns whether a
+// number was learned. Blocking; a failed read or write is only logged, since
+// the document is filed either way.
+bool learnVendorNumber(SettingsStore& store, const QString& documentText, const QString& vendor,
+                       const QDateTime& now);
+
+} // namespace qm

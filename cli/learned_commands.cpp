@@ -1,0 +1,79 @@
+// quillmarsh-cli learned: the registration numbers learned from filings.
+
+#include "cli/commands.h"
+#include "core/base/errors.h"
+#include "core/base/json_text.h"
+#include "core/storage/settings_store.h"
+#include "core/vendors/learned_vendor_numbers.h"
+
+#include <ostream>
+
+namespace qm::cli {
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+
+constexpr char learnedUsage[] = R"(Usage:
+  quillmarsh-cli learned list
+      Prints the learned registration numbers as one JSON object, number ->
+      vendor, in the order they were first learned ({} when there are none).
+  quillmarsh-cli learned forget NUMBER
+      Forgets one number (T and 13 digits) and prints the remaining list. Exit
+      1 when the number was not learned.
+)";
+
+// {"T7120001168421":"Xserver",...}: the compact form scripts read.
+QString numbersObject(const LearnedVendorNumbers& numbers) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const LearnedVendorNumbers::Entry& entry : numbers.entries())
+        json[json_text::utf8(entry.number)] = json_text::utf8(entry.vendor);
+    return json_text::dump(json);
+}
+
+int usageFailure(Streams io, const std::string& problem) {
+    io.err << "quillmarsh-cli learned: " << problem << " (see quillmarsh-cli learned --help)\n";
+    return exitUsage;
+}
+
+int forget(const QString& number, Streams io) {
+    SettingsStore store;
+    LearnedVendorNumbers numbers = loadLearnedVendorNumbers(store);
+    if (!numbers.forget(number)) {
+        io.err << "quillmarsh-cli learned forget: " << number.toStdString()
+               << " is not a learned number\n";
+        return exitFailed;
+    }
+    saveLearnedVendorNumbers(store, numbers);
+    io.out << numbersObject(numbers).toStdString() << '\n';
+    return exitOk;
+}
+
+} // namespace
+
+int runLearned(const QStringList& args, Streams io) {
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+        io.out << learnedUsage;
+        return exitOk;
+    }
+    try {
+        if (args.size() == 1 && args[0] == u"list") {
+            const SettingsStore store;
+            io.out << numbersObject(loadLearnedVendorNumbers(store)).toStdString() << '\n';
+            return exitOk;
+        }
+        if (args.size() == 2 && args[0] == u"forget")
+            return forget(args[1], io);
+    } catch (const std::exception& failure) {
+        io.err << "quillmarsh-cli learned: " << describeFailure(failure).toStdString() << '\n';
+        return exitFailed;
+    }
+    if (args.isEmpty())
+        return usageFailure(io, "an action is required");
+    if (args[0] == u"list" || args[0] == u"forget")
+        return usageFailure(io, "wrong number of arguments");
+    return usageFailure(io, "unknown action '" + args[0].toStdString() + "'");
+}
+
+} // namespace qm::cli
