@@ -5,13 +5,10 @@
 #include "bench_texts.h"
 
 #include "core/document/document_text.h"
-#include "core/extraction/field_extraction.h"
 #include "core/document/pdf_text.h"
+#include "core/extraction/field_extraction.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -97,14 +94,14 @@ void BM_PageTexts100Pages(benchmark::State& state) {
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PdfTextReader::pageTexts(bytes));
+        benchmark::DoNotOptimize(PdfTextReader::readPageTexts(bytes));
 }
 BENCHMARK(BM_PageTexts100Pages)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NormalizeAndExtract100Pages(benchmark::State& state) {
     QFile file(hundredPagePdf());
     file.open(QIODevice::ReadOnly);
-    const QString raw = PdfTextReader::pageTexts(file.readAll());
+    const QString raw = joinPageTexts(PdfTextReader::readPageTexts(file.readAll()));
     const QString normalized = normalizeDocumentText(raw);
     const auto part = state.range(0);
     for (auto _ : state) {
@@ -121,22 +118,6 @@ void BM_NormalizeAndExtract100Pages(benchmark::State& state) {
 }
 // 0 normalise, 1 dates, 2 amounts, 3 vendor
 BENCHMARK(BM_NormalizeAndExtract100Pages)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-
-// Opening and laying out each page's text without fetching the text or its
-// geometry (QtPdf does that work for any selection call).
-void BM_PageLayoutOnly100Pages(benchmark::State& state) {
-    QFile file(hundredPagePdf());
-    file.open(QIODevice::ReadOnly);
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    for (auto _ : state)
-        for (int page = 0; page < document.pageCount(); ++page)
-            benchmark::DoNotOptimize(document.getSelectionAtIndex(page, 0, 0));
-}
-BENCHMARK(BM_PageLayoutOnly100Pages)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace qm::bench

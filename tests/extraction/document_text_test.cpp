@@ -62,8 +62,6 @@ protected:
     QString receipt(const QString& name) const {
         const QList<PdfPage> pages = {
             {{"領収書", "株式会社テスト 御中", "発行日 2024年5月1日"}},
-            // pdfium reads a page with only a few short lines as vertical writing;
-            // real receipts have wide lines like this one.
             {{"株式会社テスト 東京都千代田区丸の内 お問い合わせはウェブサイトへ",
               "ご請求金額：￥１２，３４５（税込）", "１〃０００円"}},
             {{"写真だけのページ 2099年1月1日"}, true},
@@ -174,6 +172,154 @@ TEST_F(ReadDocument, ReadsAPdfThatHasOnlyAnOwnerPassword) {
     const DocumentReadResult result = readDocument(path("restricted.pdf"));
     EXPECT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
     EXPECT_EQ(result.message, readDocument(plain).message);
+}
+
+// Receipt shapes whose text came back as one character per line (taken for
+// vertical writing), or with all lines run together so that the total took in
+// the digits of the next line, before the text was read in physical layout:
+// narrow thermal rolls, amounts set flush right, few short lines.
+TEST_F(ReadDocument, ReadsSmallReceiptShapes) {
+    constexpr double mm = 72 / 25.4;
+    struct ShapeCase {
+        const char* shape;
+        fixtures::ReceiptLayout layout;
+        QString date;
+        QString amount;
+        QString vendor;
+    };
+    const QList<ShapeCase> cases = {
+        {"58 mm roll, three rows, total flush right",
+         {QSizeF(58 * mm, 70),
+          10,
+          9,
+          13.5,
+          {{"Amazon.co.jp"}, {"2024/05/01"}, {"合計", "¥1,280"}},
+          true},
+         "20240501",
+         "1280",
+         "Amazon"},
+        {"58 mm roll, a tax line under the total",
+         {QSizeF(58 * mm, 110),
+          10,
+          9,
+          13.5,
+          {{"Amazon.co.jp"},
+           {"2024/05/01 12:30"},
+           {"コーヒー", "¥300"},
+           {"合計", "¥1,280"},
+           {"10%対象", "¥1,280"}}},
+         "20240501",
+         "1280",
+         "Amazon"},
+        {"58 mm roll, a tax line under the total, whole points",
+         {QSizeF(58 * mm, 110),
+          10,
+          9,
+          13.5,
+          {{"楽天市場 Rakuten"},
+           {"2023年11月3日 14:05"},
+           {"おにぎり", "¥150"},
+           {"合計", "¥560"},
+           {"10%対象", "¥560"}},
+          true},
+         "20231103",
+         "560",
+         "楽天"},
+        {"80 mm roll, total in yen flush right, whole points",
+         {QSizeF(80 * mm, 90),
+          14,
+          9,
+          16,
+          {{"Apple Japan合同会社"}, {"令和5年2月14日"}, {"ご請求金額", "12,800円"}},
+          true},
+         "20230214",
+         "12800",
+         "Apple"},
+        {"80 mm roll, a register number under the total",
+         {QSizeF(80 * mm, 120),
+          14,
+          9,
+          16,
+          {{"領収証"},
+           {"Canva"},
+           {"2019年4月15日"},
+           {"月額プラン", "¥1,500"},
+           {"合計金額", "¥1,500"},
+           {"01-8821 レジ6"}}},
+         "20190415",
+         "1500",
+         "Canva"},
+        {"A4, few lines, amounts flush right, whole points",
+         {QSizeF(210 * mm, 297 * mm),
+          60,
+          11,
+          22,
+          {{"領収書"},
+           {"エックスサーバー株式会社"},
+           {"2024年12月24日"},
+           {"サーバー利用料", "¥13,200"},
+           {"合計金額", "¥13,200"}},
+          true},
+         "20241224",
+         "13200",
+         "Xserver"},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const ShapeCase& c = cases[i];
+        SCOPED_TRACE(c.shape);
+        const QString file = path(QStringLiteral("shape%1.pdf").arg(i));
+        ASSERT_TRUE(fixtures::writeReceiptPdf(file, c.layout));
+        const DocumentReadResult result = readDocument(file);
+        ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+        EXPECT_EQ(result.dates.value(0), c.date) << result.message.toStdString();
+        EXPECT_EQ(result.amounts.value(0), c.amount) << result.message.toStdString();
+        EXPECT_EQ(result.vendor, c.vendor) << result.message.toStdString();
+        EXPECT_FALSE(result.message.contains(QLatin1Char('\r')));
+    }
+}
+
+// The standard Japanese fonts that a PDF may name without embedding them are
+// read through the character maps of poppler-data.
+TEST_F(ReadDocument, ReadsStandardJapaneseFontsThatAreNotEmbedded) {
+    const QString file =
+        QStringLiteral(QM_EXTRACTION_FIXTURES_DIR "/non_embedded_japanese_fonts.pdf");
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    ASSERT_FALSE(pdf.readAll().contains("/FontFile")) << "the fixture must not embed its fonts";
+    const DocumentReadResult result = readDocument(file);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    EXPECT_TRUE(result.message.startsWith("エックスサーバー株式会社\n令和6年5月1日\n"))
+        << result.message.toStdString();
+    EXPECT_EQ(result.dates, QStringList{"20240501"});
+    EXPECT_EQ(result.amounts.value(0), "1078");
+    EXPECT_EQ(result.vendor, "Xserver");
+}
+
+TEST_F(ReadDocument, ReportsAPageThatCannotBeLoadedAsAFailure) {
+    ASSERT_TRUE(fixtures::writePdfWithMissingPage(path("missing-page.pdf")));
+    const DocumentReadResult result = readDocument(path("missing-page.pdf"));
+    EXPECT_EQ(result.status, DocumentReadStatus::Error);
+    EXPECT_EQ(result.message, "エラー: PDFの2ページ目を読み込めません");
+    EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
+}
+
+// Longer documents are read on several threads; the text keeps page order
+// and exactly one line feed after each page, also after pages without text.
+TEST_F(ReadDocument, KeepsPageOrderWhenReadingPagesInParallel) {
+    QList<PdfPage> pages;
+    QString expected;
+    for (int page = 1; page <= 60; ++page) {
+        const bool picture = page % 7 == 0;
+        const QString line = QStringLiteral("ページ%1 合計 ¥%2").arg(page).arg(page * 100);
+        pages.append({{line}, picture});
+        expected += (picture ? QString() : line) + QLatin1Char('\n');
+    }
+    ASSERT_TRUE(fixtures::writePdf(path("long.pdf"), pages));
+    QFile file(path("long.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(normalizeDocumentText(pdfPageTexts(bytes)), expected);
+    EXPECT_EQ(readDocument(path("long.pdf")).message, expected);
 }
 
 TEST_F(ReadDocument, GivesTheSameResultOnWorkerThreads) {

@@ -119,8 +119,21 @@ QString normalizeDocumentText(const QString& raw) {
     });
 }
 
+QString joinPageTexts(const QStringList& pageTexts) {
+    qsizetype length = 0;
+    for (const QString& page : pageTexts)
+        length += page.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (const QString& page : pageTexts) {
+        text += page;
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
 QString pdfPageTexts(const QByteArray& pdfBytes) {
-    return PdfTextReader::pageTexts(pdfBytes);
+    return joinPageTexts(PdfTextReader::readPageTexts(pdfBytes));
 }
 
 void extractFields(const QString& text, const LearnedVendors& learned, DocumentReadResult& result) {

@@ -72,8 +72,12 @@ QString recognitionProgressMessage(int page, int pages);
 // non-overlapping).
 QString normalizeDocumentText(const QString& raw);
 
-// Page texts, each followed by one line feed, not yet normalised. Throws
-// std::exception with a description on failure (damaged, password, ...).
+// The document text before normalisation: the page texts in order, each
+// followed by one line feed (a page without text gives just the line feed).
+QString joinPageTexts(const QStringList& pageTexts);
+
+// joinPageTexts of the PDF's page texts. Throws DocumentReadError with a
+// description on failure (damaged, password, a page that cannot be loaded).
 QString pdfPageTexts(const QByteArray& pdfBytes);
 
 // The whole reading pipeline: name check, read the file into memory, PDF page

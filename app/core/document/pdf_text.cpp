@@ -1,74 +1,142 @@
 #include "core/document/pdf_text.h"
 
-#include <QBuffer>
-#include <QPdfDocument>
-#include <QPdfSelection>
-#include <mutex>
+#include "core/base/text_trim.h"
+#include "core/document/poppler_document.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <poppler-document.h>
+#include <poppler-page.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace qm::PdfTextReader {
 namespace {
 
-QString openFailure(QPdfDocument::Error error) {
-    switch (error) {
-    case QPdfDocument::Error::IncorrectPassword:
-        return QStringLiteral("PDFを開けません (パスワードで保護されています)");
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return QStringLiteral("PDFを開けません (対応していない暗号化方式です)");
-    case QPdfDocument::Error::InvalidFileFormat:
-        return QStringLiteral("PDFを開けません (ファイルが壊れているか、PDFではありません)");
-    case QPdfDocument::Error::FileNotFound:
-        return QStringLiteral("PDFを開けません (ファイルが見つかりません)");
-    case QPdfDocument::Error::DataNotYetAvailable:
-        return QStringLiteral("PDFを開けません (データを最後まで読めませんでした)");
-    default:
-        return QStringLiteral("PDFを開けません (原因不明のエラー)");
+// Below this many pages a second document and thread cost more than they save.
+constexpr int pagesPerExtraThread = 4;
+
+QString pageLoadFailure(int pageIndex) {
+    return QStringLiteral("PDFの%1ページ目を読み込めません").arg(pageIndex + 1);
+}
+
+// poppler ends every line with a line feed and the page with a form feed;
+// other text layers use carriage returns. The page gets single line feeds
+// between its lines and nothing after the last one, so that the page break
+// added when the pages are joined is the only one.
+QString withLineFeeds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.remove(QLatin1Char('\f'));
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char('\n'))
+        --end;
+    text.truncate(end);
+    return trimWhiteSpace(text).isEmpty() ? QString() : text;
+}
+
+QString pageText(const poppler::document& document, int pageIndex) {
+    const std::unique_ptr<poppler::page> page(document.create_page(pageIndex));
+    if (!page)
+        throw DocumentReadError(pageLoadFailure(pageIndex));
+    const poppler::ustring text =
+        page->text(poppler::rectf(), poppler::page::text_layout_enum::physical_layout);
+    // poppler's ustring holds UTF-16 code units in the machine's byte order.
+    static_assert(sizeof(poppler::ustring::value_type) == sizeof(QChar));
+    return withLineFeeds(
+        QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
+}
+
+// The pages still to read, handed out one at a time so that threads on a busy
+// machine share the work evenly. After a failure no new pages are handed out,
+// and the failure of the lowest page is the one reported, whatever the
+// threads' timing.
+class PageQueue {
+public:
+    explicit PageQueue(int pageCount) : m_pageCount(pageCount) {}
+
+    // The next page to read, or -1 when there is none.
+    int next() {
+        if (m_failed.load(std::memory_order_relaxed))
+            return -1;
+        const int page = m_next.fetch_add(1, std::memory_order_relaxed);
+        return page < m_pageCount ? page : -1;
+    }
+
+    void fail(int pageIndex, std::exception_ptr error) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_error || pageIndex < m_errorPage) {
+            m_error = error;
+            m_errorPage = pageIndex;
+        }
+        m_failed = true;
+    }
+
+    void rethrowFailure() const {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    const int m_pageCount;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::exception_ptr m_error;
+    int m_errorPage = 0;
+};
+
+// Each page's slot in texts is written by exactly one thread.
+void readQueuedPages(const poppler::document& document, PageQueue& queue, QString* texts) {
+    for (int page = queue.next(); page >= 0; page = queue.next()) {
+        try {
+            texts[page] = pageText(document, page);
+        } catch (...) {
+            queue.fail(page, std::current_exception());
+        }
     }
 }
 
-// pdfium builds each page's text structures and frees them when the page is
-// done. With glibc's default trimming, that freed memory at the top of the
-// heap goes back to the system after every page and the next page faults it
-// in again: about a quarter of the reading time of a 100-page document.
-// Keeping up to 64 MiB of freed heap, and serving blocks below 32 MiB from the
-// heap rather than fresh mappings, removes that churn. Process-wide, set once.
-void keepFreedHeapForTheNextPage() {
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    });
-#endif
+// A worker opens its own document: poppler documents must not be shared
+// between threads.
+void readQueuedPagesInOwnDocument(const QByteArray& pdfBytes, PageQueue& queue, QString* texts) {
+    try {
+        const std::unique_ptr<poppler::document> document = openPdfDocument(pdfBytes);
+        readQueuedPages(*document, queue, texts);
+    } catch (...) {
+        // The first document opened, so this one will too; should it not
+        // (memory), the pages are read by the other threads.
+    }
+}
+
+int threadCountFor(int pageCount) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(pageCount / pagesPerExtraThread, 1, cores);
 }
 
 } // namespace
 
-QString pageTexts(const QByteArray& pdfBytes) {
-    keepFreedHeapForTheNextPage();
-    QBuffer buffer;
-    buffer.setData(pdfBytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    // QtPdf refuses a document without pages with status Error but no error
-    // code; such a document simply has no text.
-    if (document.status() == QPdfDocument::Status::Error &&
-        document.error() == QPdfDocument::Error::None)
-        return {};
-    if (document.status() != QPdfDocument::Status::Ready)
-        throw DocumentReadError(openFailure(document.error()));
-    QString text;
-    const int pages = document.pageCount();
-    for (int page = 0; page < pages; ++page) {
-        text += document.getAllText(page).text();
-        text += QLatin1Char('\n');
+QStringList readPageTexts(const QByteArray& pdfBytes) {
+    const std::unique_ptr<poppler::document> document = openPdfDocument(pdfBytes);
+    const int pageCount = document->pages();
+    QStringList texts(pageCount);
+    QString* const pageSlots = texts.data(); // detached once, before any thread starts
+    PageQueue queue(pageCount);
+    std::vector<std::jthread> workers;
+    for (int worker = 1; worker < threadCountFor(pageCount); ++worker) {
+        try {
+            workers.emplace_back([&] { readQueuedPagesInOwnDocument(pdfBytes, queue, pageSlots); });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the threads there are read every page
+        }
     }
-    document.close();
-    return text;
+    readQueuedPages(*document, queue, pageSlots);
+    workers.clear(); // joins
+    queue.rethrowFailure();
+    return texts;
 }
 
 } // namespace qm::PdfTextReader

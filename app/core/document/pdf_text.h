@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace qm {
@@ -20,10 +21,21 @@ private:
 
 namespace PdfTextReader {
 
-// Opens the PDF from the bytes (no password) and returns its page texts, in
-// page order, each followed by one line feed. Throws DocumentReadError when
-// the bytes are no PDF that can be opened. Safe to call from any thread.
-QString pageTexts(const QByteArray& pdfBytes);
+// Opens the PDF from the bytes (no password) and returns the text of each
+// page, in page order, one entry per page. Text comes in poppler's physical
+// layout: lines as they stand on the page, columns kept apart by spaces, so a
+// right-aligned amount stays on its label's line. Line breaks are single line
+// feeds; there is no line break after a page's last line.
+//
+// An empty entry means the page has no text (only images or outlines, or
+// nothing but white space): the place where text recognised from the page's
+// image can be filled in.
+//
+// Throws DocumentReadError when the bytes are no PDF that can be opened, a
+// password is needed, or a page cannot be loaded. Blocks; reads the pages of a
+// longer document on several threads, each with its own poppler document.
+// Safe to call from any thread.
+QStringList readPageTexts(const QByteArray& pdfBytes);
 
 } // namespace PdfTextReader
 } // namespace qm

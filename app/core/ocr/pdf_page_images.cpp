@@ -1,6 +1,7 @@
 #include "core/ocr/pdf_page_images.h"
 
 #include "core/document/pdf_text.h"
+#include "core/document/poppler_document.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-image.h>
@@ -29,14 +30,7 @@ double fittingResolution(const poppler::page& page, double dotsPerInch) {
 } // namespace
 
 PdfPageImages::PdfPageImages(const QByteArray& pdfBytes)
-    : m_document(
-          poppler::document::load_from_raw_data(pdfBytes.constData(), int(pdfBytes.size()))) {
-    if (!m_document)
-        throw DocumentReadError(
-            QStringLiteral("PDFを開けません (ファイルが壊れているか、PDFではありません)"));
-    if (m_document->is_locked())
-        throw DocumentReadError(QStringLiteral("PDFを開けません (パスワードで保護されています)"));
-}
+    : m_document(openPdfDocument(pdfBytes)) {}
 
 PdfPageImages::~PdfPageImages() = default;
 

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -51,21 +53,49 @@ bool writePdf(const QString& path, const QList<PdfPage>& pages) {
     return painter.end();
 }
 
+bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout) {
+    const double unitsPerPoint = layout.wholePoints ? 1 : 10;
+    QPdfWriter writer(path);
+    writer.setResolution(int(72 * unitsPerPoint));
+    writer.setPageSize(QPageSize(layout.pageSize, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    QFont font = japaneseFont();
+    font.setPixelSize(qRound(layout.fontSize * unitsPerPoint));
+    painter.setFont(font);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    for (int i = 0; i < layout.rows.size(); ++i) {
+        const double y = (layout.margin + layout.fontSize + i * layout.lineGap) * unitsPerPoint;
+        const ReceiptRow& row = layout.rows[i];
+        painter.drawText(QPointF(layout.margin * unitsPerPoint, y), row.left);
+        if (!row.right.isEmpty()) {
+            const double right = (layout.pageSize.width() - layout.margin) * unitsPerPoint;
+            painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
+        }
+    }
+    return painter.end();
+}
+
 namespace {
 
-// A PDF of the given objects (bodies without "N 0 obj"), object 1 the
-// catalog; the cross-reference offsets are computed, not typed in.
+// A PDF of the given objects (bodies without "N 0 obj"; an empty body leaves
+// its number unused), object 1 the catalog; the cross-reference offsets are
+// computed, not typed in.
 QByteArray pdfOfObjects(const QList<QByteArray>& bodies) {
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < bodies.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+        offsets.append(bodies[i].isEmpty() ? -1 : pdf.size());
+        if (!bodies[i].isEmpty())
+            pdf += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
     }
     const qsizetype xref = pdf.size();
     pdf += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
     for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        pdf += offset < 0 ? QByteArray("0000000000 65535 f \n")
+                          : QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
@@ -76,6 +106,21 @@ QByteArray pdfOfObjects(const QList<QByteArray>& bodies) {
 bool writePdfWithoutPages(const QString& path) {
     return writeBytes(path, pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
                                           "<< /Type /Pages /Kids [] /Count 0 >>"}));
+}
+
+bool writePdfWithMissingPage(const QString& path) {
+    const QByteArray content = "BT /F1 12 Tf 20 100 Td (Total 1,234 yen) Tj ET";
+    return writeBytes(path,
+                      pdfOfObjects({
+                          "<< /Type /Catalog /Pages 2 0 R >>",
+                          "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
+                          "/Resources << /Font << /F1 6 0 R >> >> >>",
+                          {}, // page 2: listed in the page tree, missing from the file
+                          "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" +
+                              content + "\nendstream",
+                          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                      }));
 }
 
 bool writeAsciiPdf(const QString& path, const QStringList& lines) {

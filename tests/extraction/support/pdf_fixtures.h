@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +21,33 @@ bool writePdf(const QString& path, const QList<PdfPage>& pages);
 // back exactly (the subset fonts of QPdfWriter can garble digits).
 bool writeAsciiPdf(const QString& path, const QStringList& lines);
 
+// A one-page receipt in the shapes small receipts come in: a page of any size
+// (a thermal roll is narrow and just as long as its rows), rows of text at the
+// left margin, each with an optional part set flush right at the right margin.
+struct ReceiptRow {
+    ReceiptRow(const QString& leftPart, const QString& rightPart = {})
+        : left(leftPart), right(rightPart) {}
+    QString left;
+    QString right; // empty: none
+};
+struct ReceiptLayout {
+    QSizeF pageSize;       // points
+    double margin = 12;    // points
+    double fontSize = 9;   // points
+    double lineGap = 13.5; // points from baseline to baseline
+    QList<ReceiptRow> rows;
+    // Written at 72 dpi in whole points, as many programs do, rather than in
+    // tenths of a point.
+    bool wholePoints = false;
+};
+bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout);
+
 // A well-formed PDF whose page tree is empty.
 bool writePdfWithoutPages(const QString& path);
+
+// Two pages in the page tree; the first has the text "Total 1,234 yen", the
+// second is missing from the file.
+bool writePdfWithMissingPage(const QString& path);
 
 // Encrypts a PDF with a user password using the qpdf tool; false when qpdf is
 // missing or fails.
