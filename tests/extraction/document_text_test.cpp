@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -334,6 +335,21 @@ TEST_F(ReadDocument, GivesTheSameResultOnWorkerThreads) {
         EXPECT_EQ(result.message, direct.message);
         EXPECT_EQ(result.amounts, direct.amounts);
     }
+}
+
+// A read that nobody waits for any more (a newer document, the app closing)
+// stops before its next page and says so; an answer of "go on" changes nothing.
+TEST_F(ReadDocument, StopsOnceCancelled) {
+    const QString file = receipt("receipt.pdf");
+    DocumentReadOptions cancelled;
+    std::atomic_int asked{0};
+    cancelled.isCancelled = [&asked] { return ++asked > 0; };
+    const DocumentReadResult stopped = readDocumentWith(file, cancelled);
+    EXPECT_EQ(stopped.status, DocumentReadStatus::Cancelled);
+    EXPECT_GE(asked.load(), 1);
+    DocumentReadOptions kept;
+    kept.isCancelled = [] { return false; };
+    EXPECT_EQ(readDocumentWith(file, kept).message, readDocument(file).message);
 }
 
 } // namespace

@@ -132,8 +132,8 @@ QString joinPageTexts(const QStringList& pageTexts) {
     return text;
 }
 
-QString pdfPageTexts(const QByteArray& pdfBytes) {
-    return joinPageTexts(PdfTextReader::readPageTexts(pdfBytes));
+QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled) {
+    return joinPageTexts(PdfTextReader::readPageTexts(pdfBytes, isCancelled));
 }
 
 void extractFields(const QString& text, const LearnedVendors& learned, DocumentReadResult& result) {
@@ -163,10 +163,14 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
     }
     try {
         const QByteArray bytes = readWholeFile(path);
-        const QString text = normalizeDocumentText(pdfPageTexts(bytes));
+        const QString text = normalizeDocumentText(pdfPageTexts(bytes, options.isCancelled));
         if (!isBlank(text))
             return extracted(text, options.learned);
         return options.recognizeScans ? recognized(bytes, options) : withoutText();
+    } catch (const DocumentReadCancelled&) {
+        DocumentReadResult result;
+        result.status = DocumentReadStatus::Cancelled;
+        return result;
     } catch (const DocumentReadError& error) {
         return failed(error.description());
     } catch (const std::bad_alloc&) {

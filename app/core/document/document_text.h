@@ -41,8 +41,9 @@ struct DocumentReadOptions {
     // Before each recognised page: (page number from 1, pages to recognise).
     // Called on the reading thread.
     std::function<void(int page, int pages)> recognitionProgress;
-    // Polled on the reading thread during recognition; true ends the read with
-    // status Cancelled.
+    // Polled before each page of text (possibly from several reading threads
+    // at once) and during recognition; true ends the read with status
+    // Cancelled.
     std::function<bool()> isCancelled;
     // What the user taught by filing, for the vendor; nothing by default.
     LearnedVendors learned;
@@ -77,8 +78,9 @@ QString normalizeDocumentText(const QString& raw);
 QString joinPageTexts(const QStringList& pageTexts);
 
 // joinPageTexts of the PDF's page texts. Throws DocumentReadError with a
-// description on failure (damaged, password, a page that cannot be loaded).
-QString pdfPageTexts(const QByteArray& pdfBytes);
+// description on failure (damaged, password, a page that cannot be loaded),
+// and DocumentReadCancelled once `isCancelled` answers true before a page.
+QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled = {});
 
 // The whole reading pipeline: name check, read the file into memory, PDF page
 // texts, normalisation, the three extractors. A document without text is

@@ -56,12 +56,17 @@ QString pageText(const poppler::document& document, int pageIndex) {
 // threads' timing.
 class PageQueue {
 public:
-    explicit PageQueue(int pageCount) : m_pageCount(pageCount) {}
+    PageQueue(int pageCount, const std::function<bool()>& isCancelled)
+        : m_pageCount(pageCount), m_isCancelled(isCancelled) {}
 
     // The next page to read, or -1 when there is none.
     int next() {
         if (m_failed.load(std::memory_order_relaxed))
             return -1;
+        if (m_isCancelled && m_isCancelled()) {
+            m_cancelled = true;
+            return -1;
+        }
         const int page = m_next.fetch_add(1, std::memory_order_relaxed);
         return page < m_pageCount ? page : -1;
     }
@@ -76,12 +81,16 @@ public:
     }
 
     void rethrowFailure() const {
+        if (m_cancelled.load())
+            throw DocumentReadCancelled();
         if (m_error)
             std::rethrow_exception(m_error);
     }
 
 private:
     const int m_pageCount;
+    const std::function<bool()>& m_isCancelled;
+    std::atomic<bool> m_cancelled{false};
     std::atomic<int> m_next{0};
     std::atomic<bool> m_failed{false};
     std::mutex m_mutex;
@@ -119,12 +128,12 @@ int threadCountFor(int pageCount) {
 
 } // namespace
 
-QStringList readPageTexts(const QByteArray& pdfBytes) {
+QStringList readPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled) {
     const std::unique_ptr<poppler::document> document = openPdfDocument(pdfBytes);
     const int pageCount = document->pages();
     QStringList texts(pageCount);
     QString* const pageSlots = texts.data(); // detached once, before any thread starts
-    PageQueue queue(pageCount);
+    PageQueue queue(pageCount, isCancelled);
     std::vector<std::jthread> workers;
     for (int worker = 1; worker < threadCountFor(pageCount); ++worker) {
         try {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace qm {
@@ -19,6 +20,12 @@ private:
     QString m_description;
 };
 
+// The caller stopped a read it no longer waits for.
+class DocumentReadCancelled final : public std::exception {
+public:
+    const char* what() const noexcept override { return "document read cancelled"; }
+};
+
 namespace PdfTextReader {
 
 // Opens the PDF from the bytes (no password) and returns the text of each
@@ -32,10 +39,14 @@ namespace PdfTextReader {
 // image can be filled in.
 //
 // Throws DocumentReadError when the bytes are no PDF that can be opened, a
-// password is needed, or a page cannot be loaded. Blocks; reads the pages of a
-// longer document on several threads, each with its own poppler document.
-// Safe to call from any thread.
-QStringList readPageTexts(const QByteArray& pdfBytes);
+// password is needed, or a page cannot be loaded. `isCancelled` (if given) is
+// asked before each page, possibly from several reading threads at once; once
+// it answers true no further page is read and DocumentReadCancelled is thrown,
+// so a read nobody waits for any more ends within about one page. Blocks;
+// reads the pages of a longer document on several threads, each with its own
+// poppler document. Safe to call from any thread.
+QStringList readPageTexts(const QByteArray& pdfBytes,
+                          const std::function<bool()>& isCancelled = {});
 
 } // namespace PdfTextReader
 } // namespace qm

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -133,6 +134,11 @@ void QmViewControllerDestroy(QmViewControllerRef controller) {
     if (controller == nullptr)
         return;
     delete controller->view.widget.data();
+    // The app's widgets are gone, and with them whatever waited for its work
+    // on other threads: reads are told to stop, a filing finishes its move.
+    // No worker may still run when the process tears down the libraries it
+    // uses (the PDF engine's locks among them).
+    QThreadPool::globalInstance()->waitForDone();
     shutDown(std::move(controller->engine));
     delete controller;
 }
