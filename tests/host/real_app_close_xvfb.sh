@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Closes the real app in each state, under Xvfb with the openbox window
+# manager, driven with xdotool as a user would (Alt+F4 asks the window manager
+# to close the window). Every run must end with exit code 0 and nothing on
+# stderr but the app's own debug lines.
+#   real_app_close_xvfb.sh BUNDLE_DIR PDF_WRITER [READING_RUNS]
+set -euo pipefail
+bundle=$1
+writer=$2
+readingRuns=${3:-20}
+for tool in xvfb-run openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/inbox"
+QT_QPA_PLATFORM=offscreen "$writer" "$work/statement.pdf" 600 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$writer" "$work/receipt.pdf" 1 2>/dev/null
+
+cat >"$work/session.sh" <<'SESSION'
+set -u
+work=$1 bundle=$2 readingRuns=$3 SHOT=${4:-}
+mkdir -m 700 -p "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+# Every Qt message is marked with its type, so warnings stand out from the
+# app's debug lines.
+export QT_MESSAGE_PATTERN='%{type}: %{message}'
+openbox >/dev/null 2>&1 &
+sleep 1
+failures=0
+
+# fresh_home NAME [with-save-folder]: a settings folder of its own per run.
+fresh_home() {
+    home="$work/home-$1"
+    rm -rf "$home"
+    mkdir -p "$home/config/quillmarsh" "$home/save"
+    if [ "${2:-}" = with-save-folder ]; then
+        printf '[General]\nsave_directory=%s\n' "$home/save" >"$home/config/quillmarsh/quillmarsh.ini"
+    fi
+}
+
+start_app() {
+    XDG_CONFIG_HOME="$home/config" "$bundle/quillmarsh" 2>"$home/stderr" &
+    app=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^quillmarsh$' | head -1)
+    xdotool windowactivate --sync "$wid"
+}
+
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+
+wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
+
+# Picks a file in the open-file dialog by typing its path.
+pick_file() {
+    click 320 120
+    wait_for_window '領収書PDFを選択' || echo "no file dialog"
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+}
+
+# close_and_check CASE: Alt+F4 through the window manager, then the checks.
+close_and_check() {
+    local started ended status=0
+    xdotool windowactivate --sync "$wid" 2>/dev/null
+    started=$(date +%s%N)
+    xdotool key alt+F4
+    if ! timeout 30 tail --pid="$app" -f /dev/null; then
+        echo "$1: still running 30 s after the close"
+        kill -9 "$app"
+    fi
+    wait "$app" || status=$?
+    ended=$(date +%s%N)
+    local warnings
+    warnings=$(grep -v '^debug: ' "$home/stderr" || true)
+    echo "$1: exit $status, closed in $(((ended - started) / 1000000)) ms"
+    if [ "$status" -ne 0 ] || [ -n "$warnings" ]; then
+        [ -n "$warnings" ] && echo "$warnings" | sed 's/^/    stderr: /'
+        failures=$((failures + 1))
+    fi
+}
+
+for run in $(seq "$readingRuns"); do
+    fresh_home "reading-$run" with-save-folder
+    start_app
+    pick_file "$work/statement.pdf"
+    # Somewhere in the first 1.5 s of a read that takes several seconds.
+    sleep "0.$((RANDOM % 15 + 1))"
+    [ -n "${SHOT:-}" ] && import -window root "$SHOT"
+    close_and_check "reading run $run"
+done
+
+echo "failures: $failures"
+SESSION
+
+output=$(timeout 840 xvfb-run -a -s "-screen 0 1600x900x24" \
+    bash "$work/session.sh" "$work" "$bundle" "$readingRuns" "${SHOT:-}" 2>&1) || true
+echo "$output"
+grep -qx "failures: 0" <<<"$output"
