@@ -50,12 +50,21 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 
 wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
 
+wait_until_gone() {
+    for _ in $(seq 200); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    echo "window '$1' still shown"
+}
+
 # Picks a file in the open-file dialog by typing its path.
 pick_file() {
     click 320 120
     wait_for_window '領収書PDFを選択' || echo "no file dialog"
     xdotool type --delay 2 "$1"
     xdotool key Return
+    wait_until_gone '領収書PDFを選択'
 }
 
 # close_and_check CASE: Alt+F4 through the window manager, then the checks.
@@ -66,6 +75,10 @@ close_and_check() {
     xdotool key alt+F4
     if ! timeout 30 tail --pid="$app" -f /dev/null; then
         echo "$1: still running 30 s after the close"
+        if [ -n "${QM_DEBUG_HANGS:-}" ] && command -v gdb >/dev/null; then
+            gdb -p "$app" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^#|^Thread' | head -80
+            import -window root "$QM_DEBUG_HANGS/hang.png"
+        fi
         kill -9 "$app"
     fi
     wait "$app" || status=$?
