@@ -3,19 +3,19 @@
 
 #include "core/base/clock.h"
 #include "core/storage/settings_store.h"
-#include "main/app_theme.h"
-#include "main/my_app.h"
-#include "main/tool_tip_style.h"
 #include "quillmarsh/app_abi.h"
 #include "services/app_services.h"
 #include "services/desktop_url_launcher.h"
-#include "services/dialog_save_folder_prompts.h"
 #include "services/host_package_info.h"
 #include "services/process_program_runner.h"
 #include "services/qt_file_dialogs.h"
 #include "services/qt_translations.h"
 #include "services/standard_known_folders.h"
-#include "widgets/dialog_favorites_prompts.h"
+#include "ui/main_page/dialog_save_folder_prompts.h"
+#include "ui/shell/my_app.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/tool_tip_style.h"
+#include "ui/vendors/dialog_favorites_prompts.h"
 
 #include <QApplication>
 #include <QtGlobal>

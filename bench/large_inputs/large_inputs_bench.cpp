@@ -3,7 +3,7 @@
 // keeps turning while the read runs on a worker thread as the main page does.
 #include "core/document/document_text.h"
 #include "large_pdf_fixtures.h"
-#include "main/document_intake.h"
+#include "ui/main_page/document_intake.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "widgets/dialog_layer.h"
+#include "ui/widgets/dialog_layer.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The page's reads on worker threads: only the newest reports back, and a read
 // nobody waits for any more is told to stop, so the app can close at once.
 
-#include "main/document_intake.h"
+#include "ui/main_page/document_intake.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

@@ -2,13 +2,13 @@
 #include "core/document/document_text.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_history.h"
-#include "main/chip.h"
-#include "main/my_app.h"
-#include "main/pdf_test_page.h"
-#include "main/receipt_preview_panel.h"
-#include "services/notice_bar.h"
 #include "test_fakes.h"
 #include "test_pdf.h"
+#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/receipt_preview_panel.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/notice_bar.h"
+#include "ui/widgets/chip.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "services/notice_bar.h"
+#include "ui/shell/notice_bar.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "main/preview_geometry.h"
+#include "ui/main_page/preview_geometry.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 // shortened with an ellipsis in a narrow window.
 
 #include "core/storage/settings_store.h"
-#include "main/app_theme.h"
-#include "main/my_app.h"
-#include "main/tool_tip_style.h"
 #include "test_fakes.h"
+#include "ui/shell/my_app.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/tool_tip_style.h"
 
 #include <QApplication>
 #include <QLabel>

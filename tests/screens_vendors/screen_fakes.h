@@ -4,13 +4,13 @@
 // ties them to a real settings store in a temporary INI file.
 
 #include "core/base/clock.h"
-#include "core/vendors/favorite_vendors_storage.h"
 #include "core/storage/settings_store.h"
-#include "main/page_navigator.h"
+#include "core/vendors/favorite_vendors_storage.h"
 #include "services/app_services.h"
 #include "services/favorites_prompts.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
+#include "services/page_navigator.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "widgets/dialog_favorites_prompts.h"
-#include "widgets/import_choice_dialog.h"
-#include "widgets/vendor_name_dialog.h"
+#include "ui/vendors/dialog_favorites_prompts.h"
+#include "ui/vendors/import_choice_dialog.h"
+#include "ui/vendors/vendor_name_dialog.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "screen_fakes.h"
 
-#include "widgets/favorites_exchange_flow.h"
-#include "widgets/settings_screen.h"
+#include "ui/vendors/favorites_exchange_flow.h"
+#include "ui/vendors/settings_screen.h"
 
 #include <QAbstractButton>
 #include <QFile>

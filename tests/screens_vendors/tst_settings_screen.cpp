@@ -2,10 +2,10 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
-#include "widgets/dialog_favorites_prompts.h"
-#include "widgets/settings_screen.h"
-#include "widgets/vendor_name_dialog.h"
-#include "widgets/vendor_picker_dialog.h"
+#include "ui/vendors/dialog_favorites_prompts.h"
+#include "ui/vendors/settings_screen.h"
+#include "ui/vendors/vendor_name_dialog.h"
+#include "ui/vendors/vendor_picker_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "screen_fakes.h"
 
 #include "core/vendors/vendor_catalogue.h"
-#include "widgets/vendor_picker_dialog.h"
+#include "ui/vendors/vendor_picker_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

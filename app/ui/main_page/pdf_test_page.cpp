@@ -1,0 +1,695 @@
+#include "ui/main_page/pdf_test_page.h"
+
+#include "core/base/clock.h"
+#include "core/base/debug_log.h"
+#include "core/base/errors.h"
+#include "core/extraction/file_name_suggestion.h"
+#include "core/filing/filing.h"
+#include "core/filing/save_folder.h"
+#include "core/storage/settings_store.h"
+#include "services/file_dialogs.h"
+#include "services/notices.h"
+#include "services/package_info.h"
+#include "services/page_navigator.h"
+#include "services/program_runner.h"
+#include "services/save_folder_prompts.h"
+#include "ui/main_page/document_intake.h"
+#include "ui/main_page/pdf_viewer_controller.h"
+#include "ui/main_page/preview_geometry.h"
+#include "ui/main_page/receipt_preview_panel.h"
+#include "ui/main_page/rename_form.h"
+#include "ui/main_page/rename_form_rules.h"
+#include "ui/main_page/save_folder_row.h"
+#include "ui/main_page/top_bar.h"
+#include "ui/style/app_icons.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/page_styles.h"
+#include "ui/vendors/settings_screen.h"
+#include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/drop_area.h"
+
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace qm {
+namespace {
+
+const QString initialStatus = QStringLiteral("PDFを読み込んでください");
+
+// What a filing on the worker thread hands back to the UI thread.
+struct FilingOutcome {
+    std::optional<FilingResult> result;
+    QString failureNotice;
+};
+
+QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    // Files dropped on a field belong to the page, not into the text.
+    field->setAcceptDrops(false);
+    return field;
+}
+
+} // namespace
+
+PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, QWidget* parent)
+    : QWidget(parent), m_services(services), m_navigator(navigator), m_statusMessage(initialStatus),
+      m_secureBookmarks(services.bookmarks) {
+    setObjectName(QStringLiteral("pdfTestPage"));
+    m_vendorController = fieldController(QStringLiteral("vendorField"), this);
+    m_dateController = fieldController(QStringLiteral("dateField"), this);
+    m_amountController = fieldController(QStringLiteral("amountField"), this);
+    m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_memoController = fieldController(QStringLiteral("memoField"), this);
+    m_pdfViewerController = new PdfViewerController(this);
+    m_intake = new DocumentIntake(this);
+    connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
+
+    buildTopBar();
+    buildBody();
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(m_topBar);
+    page->addWidget(m_body, 1);
+    applyLayout(width() >= wideLayoutWidth);
+    build();
+}
+
+PdfTestPage::~PdfTestPage() = default;
+
+// ---------------------------------------------------------------- views
+
+void PdfTestPage::buildTopBar() {
+    m_topBar = new TopBar(this);
+    connect(m_topBar, &TopBar::previewToggleClicked, this,
+            [this] { setState([this] { m_showPreview = !m_showPreview; }); });
+    connect(m_topBar, &TopBar::settingsClicked, this,
+            [this] { SettingsScreen::show(m_navigator, m_services); });
+}
+
+void PdfTestPage::buildBody() {
+    m_body = new DropArea(this);
+    connect(m_body, &DropArea::dragEntered, this, [] { debugLog(QStringLiteral("ドラッグ進入")); });
+    connect(m_body, &DropArea::dragExited, this, [] { debugLog(QStringLiteral("ドラッグ退出")); });
+    connect(m_body, &DropArea::dropped, this, &PdfTestPage::onDropped);
+
+    m_column = new QWidget;
+    m_column->setObjectName(QStringLiteral("pageColumn"));
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(16, 16, 16, 16);
+    m_columnLayout->setSpacing(16);
+
+    m_saveFolderRow = new SaveFolderRow(m_column);
+    connect(m_saveFolderRow, &SaveFolderRow::openRequested, this, [this] { openSaveDirectory(); });
+    connect(m_saveFolderRow, &SaveFolderRow::changeRequested, this,
+            [this] { selectSaveDirectory(); });
+
+    m_pickButton = new QPushButton(QStringLiteral("PDFを選択して読み込む"), m_column);
+    m_pickButton->setObjectName(QStringLiteral("pickButton"));
+    m_pickButton->setIcon(appIcon(AppIcon::FileOpen, Qt::white));
+    m_pickButton->setIconSize(QSize(20, 20));
+    m_pickButton->setCursor(Qt::PointingHandCursor);
+    m_pickButton->setStyleSheet(style::primaryButtonSheet());
+    m_pickButton->setMinimumHeight(44);
+    connect(m_pickButton, &QPushButton::clicked, this, &PdfTestPage::extractTextFromPdf);
+
+    m_suggestionBox = new QFrame(m_column);
+    m_suggestionBox->setObjectName(QStringLiteral("suggestionBox"));
+    m_suggestionBox->setStyleSheet(
+        QStringLiteral("QFrame#suggestionBox { background: %1; border: 1px solid %2;"
+                       " border-radius: 8px; }")
+            .arg(theme::primaryContainer().name(), theme::inversePrimary().name()));
+    auto* suggestionHeading = new QLabel(QStringLiteral("✨ 提案ファイル名"), m_suggestionBox);
+    auto headingFont = suggestionHeading->font();
+    headingFont.setBold(true);
+    suggestionHeading->setFont(headingFont);
+    m_suggestionText = new QLabel(m_suggestionBox);
+    m_suggestionText->setObjectName(QStringLiteral("suggestionText"));
+    m_suggestionText->setTextFormat(Qt::PlainText);
+    m_suggestionText->setWordWrap(true);
+    m_suggestionText->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                              Qt::TextSelectableByKeyboard);
+    m_suggestionText->setFont(style::courier(16, true));
+    m_suggestionText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::primary().name()));
+    auto* suggestionColumn = new QVBoxLayout(m_suggestionBox);
+    suggestionColumn->setContentsMargins(14, 10, 14, 12);
+    suggestionColumn->setSpacing(6);
+    suggestionColumn->addWidget(suggestionHeading);
+    suggestionColumn->addWidget(m_suggestionText);
+
+    m_form = new RenameForm(m_dateController, m_amountController, m_vendorController,
+                            m_memoController, m_column);
+    connect(m_form, &RenameForm::dateChipClicked, this, &PdfTestPage::chooseDate);
+    connect(m_form, &RenameForm::amountChipClicked, this, &PdfTestPage::chooseAmount);
+    connect(m_form, &RenameForm::dateFieldClicked, this, &PdfTestPage::onDateFieldClicked);
+    connect(m_form, &RenameForm::vendorPickerClicked, this, &PdfTestPage::pickVendor);
+    connect(m_form, &RenameForm::confirmClicked, this, &PdfTestPage::confirmRename);
+    connect(m_dateController, &QLineEdit::textEdited, this, &PdfTestPage::onDateEdited);
+    connect(m_amountController, &QLineEdit::textEdited, this, &PdfTestPage::onAmountEdited);
+    connect(m_vendorController, &QLineEdit::textEdited, this,
+            [this](const QString& text) { setState([&] { m_selectedVendor = text; }); });
+    connect(m_memoController, &QLineEdit::textEdited, this,
+            [this](const QString& text) { setState([&] { m_memo = text; }); });
+
+    m_textArea = new QPlainTextEdit;
+    m_textArea->setObjectName(QStringLiteral("textArea"));
+    m_textArea->setReadOnly(true);
+    m_textArea->setAcceptDrops(false);
+    m_textArea->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_textArea->setFont(style::courier(12));
+    m_textArea->setMinimumHeight(160);
+    m_textArea->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: white; border: 1px solid #C9C4D0; border-radius: 8px;"
+        " padding: 6px; }"));
+
+    m_columnLayout->addWidget(m_saveFolderRow);
+    m_columnLayout->addWidget(m_pickButton);
+    m_columnLayout->addWidget(m_suggestionBox);
+    m_columnLayout->addWidget(m_form);
+
+    m_columnScroll = new QScrollArea;
+    m_columnScroll->setObjectName(QStringLiteral("columnScroll"));
+    m_columnScroll->setWidgetResizable(true);
+    m_columnScroll->setFrameShape(QFrame::NoFrame);
+    m_columnScroll->setWidget(m_column);
+    m_columnScroll->setAcceptDrops(false);
+
+    m_divider = new QFrame;
+    m_divider->setFrameShape(QFrame::VLine);
+    m_divider->setStyleSheet(QStringLiteral("color: #D6D1DC;"));
+    m_divider->setFixedWidth(1);
+
+    auto* row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_columnScroll, 1);
+    row->addWidget(m_divider);
+
+    m_preview = new ReceiptPreviewPanel(*m_pdfViewerController, m_body);
+    m_preview->hide();
+    connect(m_preview, &ReceiptPreviewPanel::headerDragged, this, &PdfTestPage::movePreview);
+    connect(m_preview, &ReceiptPreviewPanel::rightHandleDragged, this,
+            &PdfTestPage::resizePreviewFromRight);
+    connect(m_preview, &ReceiptPreviewPanel::leftHandleDragged, this,
+            &PdfTestPage::resizePreviewFromLeft);
+    connect(m_preview, &ReceiptPreviewPanel::pageDoubleClicked, this, &PdfTestPage::zoomPreview);
+    connect(m_preview, &ReceiptPreviewPanel::fitClicked, this, &PdfTestPage::fitPreview);
+    connect(m_preview, &ReceiptPreviewPanel::closeClicked, this,
+            [this] { setState([this] { m_showPreview = false; }); });
+}
+
+void PdfTestPage::applyLayout(bool wide) {
+    if (m_textArea->parentWidget() && wide == m_wide) {
+        return;
+    }
+    m_wide = wide;
+    auto* row = static_cast<QHBoxLayout*>(m_body->layout());
+    if (wide) {
+        m_columnLayout->removeWidget(m_textArea);
+        m_columnLayout->setStretch(m_columnLayout->indexOf(m_form), 0);
+        m_columnLayout->addStretch(1);
+        auto* holder = new QWidget(m_body);
+        holder->setObjectName(QStringLiteral("textAreaHolder"));
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(16, 16, 16, 16);
+        holderLayout->addWidget(m_textArea);
+        row->addWidget(holder, 1);
+        m_divider->show();
+    } else {
+        if (auto* holderItem = row->count() > 2 ? row->itemAt(2) : nullptr) {
+            auto* holder = holderItem->widget();
+            row->removeWidget(holder);
+            m_textArea->setParent(m_column);
+            holder->deleteLater();
+        }
+        // Drop the stretch that kept the column at the top in the wide layout.
+        for (int i = m_columnLayout->count() - 1; i >= 0; --i) {
+            if (m_columnLayout->itemAt(i)->spacerItem()) {
+                delete m_columnLayout->takeAt(i);
+            }
+        }
+        m_columnLayout->addWidget(m_textArea, 1);
+        m_textArea->show();
+        m_divider->hide();
+    }
+}
+
+QSizeF PdfTestPage::windowSize() const {
+    return QSizeF(size());
+}
+
+QString PdfTestPage::suggestedFileName() const {
+    return qm::suggestedFileName({m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo});
+}
+
+void PdfTestPage::build() {
+    const bool hasDocument = !m_currentFilePath.isEmpty();
+    m_topBar->setTitle(QStringLiteral("クイルマーシュ v") + versionBeforePlus(m_appVersion));
+    m_topBar->setPreviewToggle(hasDocument, m_showPreview);
+
+    m_saveFolderRow->setSaveDirectory(m_saveDirectory);
+    m_pickButton->setEnabled(!m_isLoading);
+    const QString suggestion = suggestedFileName();
+    m_suggestionBox->setVisible(!suggestion.isEmpty());
+    m_suggestionText->setText(suggestion);
+
+    m_form->setVisible(hasDocument && !m_isLoading);
+    m_form->refresh({m_dateCandidates, m_amountCandidates, m_selectedDate, m_selectedAmount,
+                     m_selectedVendor, !suggestion.isEmpty()});
+    // Resetting the text would drop the user's selection in it.
+    if (m_shownStatus != m_statusMessage) {
+        m_shownStatus = m_statusMessage;
+        m_textArea->setPlainText(m_statusMessage);
+    }
+    buildPdfPreviewPanel();
+}
+
+void PdfTestPage::buildPdfPreviewPanel() {
+    if (m_currentFilePath.isEmpty() || !m_showPreview) {
+        m_preview->hide();
+        return;
+    }
+    const QSizeF window = windowSize();
+    const auto placed = preview::placedOnce(
+        {m_previewPosition, m_previewSize, m_previewPositionInitialized}, window);
+    m_previewPosition = placed.position;
+    m_previewPositionInitialized = placed.initialized;
+    m_previewShownAt = preview::displayedPosition(placed, window);
+    m_preview->setGeometry(QRectF(m_previewShownAt, m_previewSize).toRect());
+    m_preview->showFile(m_currentFilePath);
+    m_preview->setZoomed(m_isPreviewZoomed);
+    m_preview->show();
+    m_preview->raise();
+}
+
+void PdfTestPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_initialised) {
+        m_initialised = true;
+        initState();
+    }
+}
+
+void PdfTestPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyLayout(width() >= wideLayoutWidth);
+    buildPdfPreviewPanel();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void PdfTestPage::initState() {
+    loadVendorHistory();
+    loadSaveDirectory();
+    loadAppVersion();
+}
+
+void PdfTestPage::loadVendorHistory() {
+    if (!m_services.settings) {
+        return;
+    }
+    auto history = qm::loadVendorHistory(*m_services.settings);
+    setState([&] { m_vendorHistory = std::move(history); });
+}
+
+void PdfTestPage::loadSaveDirectory() {
+    if (!m_services.settings) {
+        return;
+    }
+    std::optional<SaveFolder> restored;
+    try {
+        restored = restoreSaveFolder(*m_services.settings);
+    } catch (const std::exception& failure) {
+        // Without a readable store there is nothing to restore nor to ask for.
+        debugLog(QStringLiteral("保存先の読み込みエラー: ") + describeFailure(failure));
+        return;
+    }
+    if (restored) {
+        setState([&] {
+            m_saveDirectory = restored->directory;
+            m_saveDirectoryBookmark = restored->bookmark;
+        });
+        return;
+    }
+    // Asked only once the page has been drawn: the shown window's pending
+    // paint is processed before a zero timer fires.
+    QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); });
+}
+
+void PdfTestPage::loadAppVersion() {
+    if (!m_services.packageInfo) {
+        return;
+    }
+    try {
+        const QString version = m_services.packageInfo->productVersion();
+        setState([&] { m_appVersion = version; });
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("バージョン取得エラー: ") + QString::fromUtf8(failure.what()));
+    }
+}
+
+// ---------------------------------------------------------------- intake
+
+void PdfTestPage::onDropped(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        return;
+    }
+    debugLog(QStringLiteral("ドロップされたファイル: ") + paths.first());
+    processPdfFile(paths.first());
+}
+
+void PdfTestPage::extractTextFromPdf() {
+    if (m_isLoading || !m_services.fileDialogs) {
+        return;
+    }
+    const auto path = m_services.fileDialogs->openFile(this, QStringLiteral("領収書PDFを選択"),
+                                                       {QStringLiteral("pdf")});
+    if (path && !path->isEmpty()) {
+        processPdfFile(*path);
+    }
+}
+
+void PdfTestPage::processPdfFile(const QString& path) {
+    if (m_services.notices) {
+        m_services.notices->hideCurrent();
+    }
+    if (!hasPdfSuffix(path)) {
+        setState([&] { m_statusMessage = notPdfMessage(path); });
+        return;
+    }
+    m_currentFilePath = path;
+    setState([this] {
+        m_isLoading = true;
+        m_statusMessage = QStringLiteral("読み込み中...");
+        clearDocumentValues();
+    });
+    m_intake->start(path);
+}
+
+void PdfTestPage::clearDocumentValues() {
+    m_dateCandidates = {};
+    m_amountCandidates = {};
+    m_selectedDate.clear();
+    m_selectedAmount.clear();
+    m_selectedVendor.clear();
+    m_memo.clear();
+    for (auto* field :
+         {m_vendorController, m_dateController, m_amountController, m_memoController}) {
+        field->clear();
+    }
+}
+
+void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult& result) {
+    // The page was reset or confirmed while reading: the result belongs to a
+    // document the page no longer holds.
+    if (path != m_currentFilePath) {
+        setState([this] { m_isLoading = false; });
+        return;
+    }
+    setState([&] {
+        m_statusMessage = result.message;
+        m_isLoading = false;
+        if (result.status != DocumentReadStatus::Ok) {
+            return;
+        }
+        m_dateCandidates = result.dates;
+        m_amountCandidates = result.amounts;
+        m_selectedDate = result.dates.value(0);
+        m_selectedAmount = result.amounts.value(0);
+        m_selectedVendor = result.vendor;
+        m_vendorController->setText(m_selectedVendor);
+        m_dateController->setText(m_selectedDate);
+        m_amountController->setText(m_selectedAmount);
+        m_showPreview = true;
+    });
+}
+
+// ---------------------------------------------------------------- form
+
+void PdfTestPage::onDateEdited(const QString& text) {
+    setState([&] { m_selectedDate = text; });
+}
+
+void PdfTestPage::onAmountEdited(const QString& text) {
+    const QString cleaned = form::cleanedAmount(text);
+    if (cleaned != text) {
+        m_amountController->setText(cleaned);
+        m_amountController->setCursorPosition(static_cast<int>(cleaned.size()));
+    }
+    setState([&] { m_selectedAmount = cleaned; });
+}
+
+void PdfTestPage::onDateFieldClicked() {
+    if (!form::fillsTodayOnClick(!m_dateCandidates.isEmpty(), m_dateController->text())) {
+        return;
+    }
+    const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
+    const QString today = form::dateFieldText(now.date());
+    m_dateController->setText(today);
+    m_dateController->setCursorPosition(static_cast<int>(today.size()));
+    setState([&] { m_selectedDate = today; });
+}
+
+void PdfTestPage::chooseDate(const QString& date) {
+    setState([&] {
+        m_selectedDate = date;
+        m_dateController->setText(date);
+    });
+}
+
+void PdfTestPage::chooseAmount(const QString& amount) {
+    setState([&] {
+        m_selectedAmount = amount;
+        m_amountController->setText(amount);
+    });
+}
+
+void PdfTestPage::pickVendor() {
+    const auto historyCounts = m_vendorHistory.counts();
+    const auto chosen = VendorPickerDialog::show(this, historyCounts, m_services);
+    if (!chosen) {
+        return;
+    }
+    setState([&] {
+        m_vendorController->setText(*chosen);
+        m_selectedVendor = *chosen;
+    });
+}
+
+// ---------------------------------------------------------------- save folder
+
+void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
+    if (!m_services.saveFolderPrompts || !m_services.fileDialogs) {
+        return;
+    }
+    if (isFirstTime) {
+        m_services.saveFolderPrompts->showFirstRunNotice(this);
+    } else if (!m_services.saveFolderPrompts->confirmChange(this)) {
+        return;
+    }
+    std::optional<QString> chosen;
+    try {
+        chosen =
+            m_services.fileDialogs->pickFolder(this, QStringLiteral("PDFの保存先フォルダを選択"));
+        debugLog(QStringLiteral("フォルダ選択結果: ") + chosen.value_or(QStringLiteral("null")));
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("フォルダ選択エラー: ") + QString::fromUtf8(failure.what()));
+        showNotice(QStringLiteral("フォルダ選択でエラーが発生しました: ") +
+                       QString::fromUtf8(failure.what()),
+                   4000);
+        return;
+    }
+    if (!chosen || chosen->isEmpty()) {
+        if (isFirstTime) {
+            // The first start insists on a folder: ask again.
+            QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); });
+        }
+        return;
+    }
+    setState([&] {
+        m_saveDirectory = *chosen;
+        m_saveDirectoryBookmark.clear();
+    });
+    if (!m_services.settings) {
+        return;
+    }
+    try {
+        storeSaveFolder(*m_services.settings, {m_saveDirectory, m_saveDirectoryBookmark});
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("保存先の保存エラー: ") + describeFailure(failure));
+    }
+}
+
+void PdfTestPage::openSaveDirectory(const QString& subPath) {
+    if (m_saveDirectory.isEmpty()) {
+        showNotice(QStringLiteral("保存先が設定されていません"), 4000);
+        return;
+    }
+    const auto root =
+        resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
+    if (!root) {
+        showNotice(QStringLiteral("保存先フォルダを解決できませんでした"), 4000);
+        return;
+    }
+    if (!m_services.programRunner) {
+        return;
+    }
+    try {
+        const auto command = folderOpenCommand(*root, subPath);
+        QPointer<PdfTestPage> page(this);
+        m_services.programRunner->run(
+            command.program, command.arguments, [page](const ProgramRunner::Outcome& outcome) {
+                if (!page) {
+                    return;
+                }
+                if (!outcome.started) {
+                    page->showNotice(QStringLiteral("フォルダを開けませんでした: ") + outcome.error,
+                                     4000);
+                } else if (outcome.exitCode != 0) {
+                    page->showNotice(QStringLiteral("フォルダを開けませんでした"), 3000);
+                }
+            });
+    } catch (const std::exception& failure) {
+        showNotice(QStringLiteral("フォルダを開けませんでした: ") + describeFailure(failure), 4000);
+    }
+}
+
+// ---------------------------------------------------------------- confirm
+
+void PdfTestPage::confirmRename() {
+    if (m_currentFilePath.isEmpty()) {
+        return;
+    }
+    const RenameValues values{m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo};
+    logConfirmation(values, suggestedFileName());
+    const QString source = m_currentFilePath;
+    // Forget the document first, so that it cannot be confirmed twice.
+    setState([this] {
+        m_currentFilePath.clear();
+        m_showPreview = false;
+    });
+    const auto folder =
+        resolveForFiling({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
+    if (!folder.directory) {
+        showError(folder.notice);
+        return;
+    }
+    const FilingRequest request{source, *folder.directory, values, suggestedFileName()};
+    auto* watcher = new QFutureWatcher<FilingOutcome>(this);
+    connect(watcher, &QFutureWatcher<FilingOutcome>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const FilingOutcome outcome = watcher->result();
+        if (outcome.result) {
+            onFiled(*outcome.result);
+        } else {
+            showError(outcome.failureNotice);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([request] {
+        FilingOutcome outcome;
+        try {
+            outcome.result = fileDocument(request);
+        } catch (const std::exception& failure) {
+            outcome.failureNotice = renameFailureNotice(failure);
+        }
+        return outcome;
+    }));
+}
+
+void PdfTestPage::onFiled(const FilingResult& result) {
+    addToHistory(m_selectedVendor);
+    if (m_services.notices) {
+        QPointer<PdfTestPage> page(this);
+        const QString subPath = result.subPath;
+        m_services.notices->showPersistentSuccess(
+            result.shownName + QStringLiteral(" として保存しました!"),
+            QStringLiteral("保存先: ") + subPath + u'/', QStringLiteral("📁 開く"), [page, subPath] {
+                if (page) {
+                    page->openSaveDirectory(subPath);
+                }
+            });
+    }
+    QTimer::singleShot(resetDelayMs, this, &PdfTestPage::resetState);
+}
+
+void PdfTestPage::addToHistory(const QString& vendor) {
+    const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
+    if (!m_vendorHistory.add(vendor, now) || !m_services.settings) {
+        return;
+    }
+    try {
+        saveVendorHistory(*m_services.settings, m_vendorHistory);
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
+    }
+}
+
+// ---------------------------------------------------------------- preview
+
+void PdfTestPage::movePreview(const QPointF& delta) {
+    setState([&] { m_previewPosition += delta; });
+}
+
+void PdfTestPage::resizePreviewFromRight(const QPointF& delta) {
+    const auto resized = preview::resizedFromBottomRight(
+        {m_previewPosition, m_previewSize, m_previewPositionInitialized}, windowSize(), delta);
+    if (resized) {
+        setState([&] { m_previewSize = resized->size; });
+    }
+}
+
+void PdfTestPage::resizePreviewFromLeft(const QPointF& delta) {
+    const auto resized = preview::resizedFromBottomLeft(
+        {m_previewPosition, m_previewSize, m_previewPositionInitialized}, windowSize(), delta);
+    if (resized) {
+        setState([&] {
+            m_previewSize = resized->size;
+            m_previewPosition = resized->position;
+        });
+    }
+}
+
+void PdfTestPage::zoomPreview() {
+    m_pdfViewerController->zoomUp();
+    setState([this] { m_isPreviewZoomed = true; });
+}
+
+void PdfTestPage::fitPreview() {
+    m_pdfViewerController->goToFit();
+    setState([this] { m_isPreviewZoomed = false; });
+}
+
+// ---------------------------------------------------------------- shared
+
+void PdfTestPage::resetState() {
+    setState([this] {
+        m_statusMessage = initialStatus;
+        clearDocumentValues();
+        m_currentFilePath.clear();
+    });
+}
+
+void PdfTestPage::showError(const QString& message) {
+    if (m_services.notices) {
+        m_services.notices->showError(message, 4000);
+    }
+}
+
+void PdfTestPage::showNotice(const QString& message, int displayMs) {
+    if (m_services.notices) {
+        m_services.notices->showMessage(message, displayMs);
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qm {
+
+class Chip;
+class FlowLayout;
+
+// What the rename form shows, taken from the page state at each update.
+struct RenameFormView {
+    QStringList dateCandidates;
+    QStringList amountCandidates;
+    QString selectedDate;
+    QString selectedAmount;
+    QString selectedVendor;
+    bool canConfirm = false;
+};
+
+// Headings, candidate chips, the four fields, the vendor picker button and
+// the confirm button. The fields themselves belong to the page, which keeps
+// their texts; the form only lays them out and styles them.
+class RenameForm final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RenameForm)
+
+public:
+    RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* vendorField,
+               QLineEdit* memoField, QWidget* parent = nullptr);
+
+    void refresh(const RenameFormView& view);
+
+signals:
+    void dateChipClicked(const QString& label);
+    void amountChipClicked(const QString& label);
+    void dateFieldClicked();
+    void vendorPickerClicked();
+    void confirmClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct ChipRow {
+        QWidget* host = nullptr;
+        FlowLayout* layout = nullptr;
+        QStringList labels;
+        QList<Chip*> chips;
+    };
+    // Makes one chip; clicking it runs `onClick` with its label.
+    Chip* buildChip(bool selected, const QString& label,
+                    std::function<void(const QString&)> onClick);
+    void refreshChips(ChipRow& row, const QStringList& labels, const QString& selected,
+                      void (RenameForm::*clicked)(const QString&));
+
+    QLineEdit* m_dateField;
+    QLineEdit* m_amountField;
+    QLineEdit* m_vendorField;
+    QLineEdit* m_memoField;
+    QLabel* m_dateHeading = nullptr;
+    QLabel* m_amountHeading = nullptr;
+    QLabel* m_vendorHeading = nullptr;
+    ChipRow m_dateChips;
+    ChipRow m_amountChips;
+    QPushButton* m_picker = nullptr;
+    QPushButton* m_confirm = nullptr;
+};
+
+} // namespace qm

@@ -1,0 +1,74 @@
+#include "ui/main_page/top_bar.h"
+
+#include "ui/style/app_icons.h"
+#include "ui/style/app_theme.h"
+#include "ui/widgets/elided_link.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace qm {
+namespace {
+
+QToolButton* iconButton(const QString& objectName, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+TopBar::TopBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("topBar"));
+    setFixedHeight(56);
+    setAutoFillBackground(true);
+    auto palette = this->palette();
+    palette.setColor(QPalette::Window, theme::inversePrimary());
+    setPalette(palette);
+    setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                 "QToolButton:hover { background: rgba(0,0,0,25); }"));
+
+    m_title = new ElidedLink(this);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    auto titleFont = m_title->font();
+    titleFont.setPixelSize(22);
+    m_title->setFont(titleFont);
+    // A narrow window shortens the title with an ellipsis rather than growing for it.
+
+    m_previewToggle = iconButton(QStringLiteral("previewToggle"), this);
+    m_settings = iconButton(QStringLiteral("settingsButton"), this);
+    m_settings->setIcon(appIcon(AppIcon::Settings, QColor(0x1D, 0x1B, 0x20)));
+    m_settings->setToolTip(QStringLiteral("設定"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(m_title, 1);
+    row->addWidget(m_previewToggle);
+    row->addWidget(m_settings);
+    row->addSpacing(16);
+
+    connect(m_previewToggle, &QToolButton::clicked, this, &TopBar::previewToggleClicked);
+    connect(m_settings, &QToolButton::clicked, this, &TopBar::settingsClicked);
+    setPreviewToggle(false, false);
+}
+
+void TopBar::setTitle(const QString& title) {
+    m_title->setFullText(title);
+}
+
+void TopBar::setPreviewToggle(bool visible, bool previewShown) {
+    m_previewToggle->setVisible(visible);
+    m_previewToggle->setIcon(appIcon(previewShown ? AppIcon::PdfFilled : AppIcon::PdfOutlined,
+                                     QColor(0x1D, 0x1B, 0x20)));
+    m_previewToggle->setToolTip(previewShown ? QStringLiteral("領収書プレビューを隠す")
+                                             : QStringLiteral("領収書プレビューを表示"));
+    m_previewToggle->setProperty("previewShown", previewShown);
+}
+
+} // namespace qm

@@ -1,0 +1,55 @@
+#include "ui/shell/my_app.h"
+
+#include "ui/main_page/pdf_test_page.h"
+#include "ui/shell/notice_bar.h"
+#include "ui/style/app_icons.h"
+#include "ui/style/app_theme.h"
+
+#include <QStackedLayout>
+
+namespace qm {
+
+MyApp::MyApp(const AppServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("myApp"));
+    setWindowTitle(QStringLiteral("クイルマーシュ"));
+    setWindowIcon(appIcon(AppIcon::App, theme::primary()));
+    // Dialogs opened from the app take its theme too.
+    setAttribute(Qt::WA_WindowPropagation);
+    setPalette(theme::palette());
+    setAutoFillBackground(true);
+
+    m_notices = new NoticeBar(this);
+    m_services.notices = m_notices;
+
+    m_pages = new QStackedLayout(this);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_home = new PdfTestPage(m_services, *this, this);
+    m_pages->addWidget(m_home);
+    m_notices->raise();
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::push(QWidget* page) {
+    page->setParent(this);
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+    m_notices->raise();
+}
+
+void MyApp::pop(QWidget* page) {
+    if (page == m_home || m_pages->indexOf(page) < 0) {
+        return;
+    }
+    m_pages->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+    m_pages->setCurrentIndex(m_pages->count() - 1);
+}
+
+void MyApp::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_notices->raise();
+}
+
+} // namespace qm

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "services/app_services.h"
+#include "services/page_navigator.h"
+
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace qm {
+
+class NoticeBar;
+class PdfTestPage;
+
+// The application root: title, theme, the stack of full pages (the main page
+// at the bottom) and the notices over all of them.
+class MyApp final : public QWidget, public PageNavigator {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MyApp)
+
+public:
+    // `services` are the app's platform services; the root adds its notices.
+    explicit MyApp(const AppServices& services, QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    void push(QWidget* page) override;
+    void pop(QWidget* page) override;
+
+    PdfTestPage* homePage() const { return m_home; }
+    NoticeBar* notices() const { return m_notices; }
+    const AppServices& services() const { return m_services; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    AppServices m_services;
+    QStackedLayout* m_pages = nullptr;
+    NoticeBar* m_notices = nullptr;
+    PdfTestPage* m_home = nullptr;
+};
+
+} // namespace qm

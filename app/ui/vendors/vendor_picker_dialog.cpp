@@ -1,0 +1,379 @@
+#include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/dialog_surface.h"
+
+#include "core/vendors/favorite_vendors_storage.h"
+#include "core/vendors/vendor_catalogue.h"
+#include "services/favorites_prompts.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/widget_icons.h"
+#include "ui/vendors/favorites_exchange_flow.h"
+#include "ui/widgets/tile.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr int dialogWidth = 480;
+constexpr int dialogMaxHeight = 600;
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    return line;
+}
+
+QVBoxLayout* tightColumn(QWidget* owner) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+QPushButton* exchangeButton(const QString& text, const QIcon& icon, const QString& objectName,
+                            QWidget* parent) {
+    auto* button = new QPushButton(icon, text, parent);
+    button->setObjectName(objectName);
+    // Enter belongs to the search field, which chooses nothing.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+std::optional<QString> VendorPickerDialog::show(QWidget* parent,
+                                                const QList<QPair<QString, qint64>>& historyCounts,
+                                                const AppServices& services) {
+    QPointer<VendorPickerDialog> dialog = new VendorPickerDialog(historyCounts, services, parent);
+    dialog->exec();
+    if (!dialog) {
+        return std::nullopt;
+    }
+    const std::optional<QString> chosen = dialog->chosenName();
+    delete dialog;
+    return chosen;
+}
+
+VendorPickerDialog::VendorPickerDialog(const QList<QPair<QString, qint64>>& historyCounts,
+                                       const AppServices& services, QWidget* parent)
+    : QDialog(parent), m_services(services) {
+    setObjectName(QStringLiteral("vendorPickerDialog"));
+    applyDialogSurface(this);
+    setWindowTitle(QStringLiteral("取引先を選択"));
+    setFixedWidth(dialogWidth);
+    setMaximumHeight(dialogMaxHeight);
+    resize(dialogWidth, dialogMaxHeight);
+
+    auto* title = new QLabel(QStringLiteral("取引先を選択"), this);
+    title->setObjectName(QStringLiteral("pickerTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    auto* content = new QWidget;
+    auto* contentColumn = tightColumn(content);
+    m_sections = new QWidget(content);
+    auto* sectionsColumn = tightColumn(m_sections);
+    m_favoritesSection = buildFavoritesSection();
+    m_historySection = buildHistorySection(historyCounts);
+    m_builtInSection = buildBuiltInSection();
+    sectionsColumn->addWidget(m_favoritesSection);
+    sectionsColumn->addWidget(m_historySection);
+    sectionsColumn->addWidget(m_builtInSection);
+    m_noResults = buildNoResultsHint();
+    m_noResults->setParent(content);
+    contentColumn->addWidget(m_sections);
+    contentColumn->addWidget(m_noResults);
+    contentColumn->addStretch(1);
+
+    auto* results = new QScrollArea(this);
+    results->setObjectName(QStringLiteral("resultsArea"));
+    results->setWidgetResizable(true);
+    results->setFrameShape(QFrame::NoFrame);
+    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    results->setWidget(content);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 20, 0, 8);
+    layout->setSpacing(12);
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(24, 0, 24, 0);
+    header->setSpacing(12);
+    header->addWidget(title);
+    header->addWidget(buildSearchField());
+    layout->addLayout(header);
+    layout->addWidget(results, 1);
+
+    refresh();
+    // Loaded once the dialog is up; until then the history and the built-ins
+    // are listed without the favorites section.
+    QTimer::singleShot(0, this, [this] {
+        onFavoritesLoaded(FavoriteVendorsStorage(*m_services.settings).loadFavorites());
+    });
+    m_search->setFocus();
+}
+
+QWidget* VendorPickerDialog::buildSearchField() {
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setPlaceholderText(QStringLiteral("取引先を検索..."));
+    m_search->addAction(icons::search(), QLineEdit::LeadingPosition);
+    // Qt shows the clear button only while the field holds text.
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(40);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_searchQuery = text;
+        refresh();
+    });
+    return m_search;
+}
+
+QLabel* VendorPickerDialog::sectionHeader(const QString& text, const QString& objectName,
+                                          QWidget* parent) {
+    auto* header = new QLabel(text, parent);
+    header->setObjectName(objectName);
+    header->setContentsMargins(16, 12, 16, 4);
+    header->setStyleSheet(QStringLiteral("color: #616161; font-weight: bold;"));
+    return header;
+}
+
+QWidget* VendorPickerDialog::buildFavoritesSection() {
+    auto* section = new QWidget;
+    auto* column = tightColumn(section);
+    column->addWidget(
+        sectionHeader(QStringLiteral("⭐ お気に入り"), QStringLiteral("favoritesHeader"), section));
+
+    auto* tiles = new QWidget(section);
+    m_favoriteTilesLayout = tightColumn(tiles);
+    column->addWidget(tiles);
+
+    auto* addEntry = new QToolButton(section);
+    addEntry->setObjectName(QStringLiteral("addFavoriteEntry"));
+    addEntry->setText(QStringLiteral("新しい取引先を追加"));
+    addEntry->setIcon(icons::add(theme::primary()));
+    addEntry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addEntry->setAutoRaise(true);
+    addEntry->setCursor(Qt::PointingHandCursor);
+    addEntry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addEntry->setMinimumHeight(40);
+    addEntry->setStyleSheet(
+        QStringLiteral(
+            "QToolButton { color: %1; text-align: left; padding-left: 12px; border: none; }"
+            "QToolButton:hover { background-color: %2; }")
+            .arg(theme::primary().name(), theme::primaryContainer().name()));
+    connect(addEntry, &QToolButton::clicked, this, &VendorPickerDialog::addToFavorites);
+    m_addEntry = addEntry;
+    column->addWidget(addEntry);
+
+    m_exchangeRow = new QWidget(section);
+    auto* row = new QHBoxLayout(m_exchangeRow);
+    row->setContentsMargins(16, 4, 16, 8);
+    row->setSpacing(8);
+    auto* exportButton = exchangeButton(QStringLiteral("エクスポート"), icons::upload(),
+                                        QStringLiteral("exportButton"), m_exchangeRow);
+    auto* importButton = exchangeButton(QStringLiteral("インポート"), icons::download(),
+                                        QStringLiteral("importButton"), m_exchangeRow);
+    connect(exportButton, &QPushButton::clicked, this, &VendorPickerDialog::exportFavorites);
+    connect(importButton, &QPushButton::clicked, this, &VendorPickerDialog::importFavorites);
+    row->addWidget(exportButton, 1);
+    row->addWidget(importButton, 1);
+    column->addWidget(m_exchangeRow);
+
+    column->addWidget(divider(section));
+    return section;
+}
+
+QWidget*
+VendorPickerDialog::buildHistorySection(const QList<QPair<QString, qint64>>& historyCounts) {
+    auto* section = new QWidget;
+    auto* column = tightColumn(section);
+    column->addWidget(
+        sectionHeader(QStringLiteral("📋 履歴"), QStringLiteral("historyHeader"), section));
+    for (const auto& [name, uses] : sortedByUseCount(historyCounts)) {
+        auto* tile = new VendorTile(name, QStringLiteral("historyTile"), section);
+        auto* count = new QLabel(QString::number(uses) + QStringLiteral("回"));
+        count->setObjectName(QStringLiteral("useCountLabel"));
+        count->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        count->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tile->setTrailingWidget(count);
+        connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
+        m_historyTiles.append(tile);
+        column->addWidget(tile);
+    }
+    column->addWidget(divider(section));
+    return section;
+}
+
+QWidget* VendorPickerDialog::buildBuiltInSection() {
+    auto* section = new QWidget;
+    auto* column = tightColumn(section);
+    column->addWidget(
+        sectionHeader(QStringLiteral("📚 内蔵候補"), QStringLiteral("builtInHeader"), section));
+    for (const QString& name : builtInCandidates()) {
+        auto* tile = new VendorTile(name, QStringLiteral("builtInTile"), section);
+        connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
+        m_builtInTiles.append(tile);
+        column->addWidget(tile);
+    }
+    return section;
+}
+
+QWidget* VendorPickerDialog::buildNoResultsHint() {
+    auto* hint = new QWidget;
+    hint->setObjectName(QStringLiteral("noResultsHint"));
+    auto* column = new QVBoxLayout(hint);
+    column->setContentsMargins(24, 48, 24, 24);
+    column->setSpacing(12);
+
+    auto* icon = new QLabel(hint);
+    icon->setPixmap(icons::searchOff(QColor(0x9E, 0x9E, 0x9E)).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+
+    m_noResultsMessage = new QLabel(hint);
+    m_noResultsMessage->setObjectName(QStringLiteral("noResultsMessage"));
+    m_noResultsMessage->setTextFormat(Qt::PlainText);
+    m_noResultsMessage->setAlignment(Qt::AlignCenter);
+    m_noResultsMessage->setWordWrap(true);
+    m_noResultsMessage->setStyleSheet(QStringLiteral("color: #616161;"));
+
+    auto* advice = new QLabel(QStringLiteral("取引先名の欄に直接入力して追加してください"), hint);
+    advice->setObjectName(QStringLiteral("noResultsAdvice"));
+    advice->setAlignment(Qt::AlignCenter);
+    advice->setWordWrap(true);
+    advice->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+
+    column->addWidget(icon);
+    column->addWidget(m_noResultsMessage);
+    column->addWidget(advice);
+    return hint;
+}
+
+void VendorPickerDialog::onFavoritesLoaded(const QStringList& favorites) {
+    m_favoritesLoaded = true;
+    setFavorites(favorites);
+}
+
+void VendorPickerDialog::setFavorites(const QStringList& favorites) {
+    m_favorites = favorites;
+    rebuildFavoriteTiles();
+    refresh();
+}
+
+void VendorPickerDialog::rebuildFavoriteTiles() {
+    // Deferred: the click that led here may come from one of these tiles.
+    for (VendorTile* old : std::as_const(m_favoriteTiles)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_favoriteTiles.clear();
+    for (const QString& name : std::as_const(m_favorites)) {
+        auto* tile = new VendorTile(name, QStringLiteral("favoriteTile"), m_favoritesSection);
+        auto* remove = new QToolButton;
+        remove->setObjectName(QStringLiteral("removeFavoriteButton"));
+        remove->setIcon(icons::close(QColor(0x75, 0x75, 0x75)));
+        remove->setIconSize(QSize(18, 18));
+        remove->setToolTip(QStringLiteral("お気に入りから削除"));
+        remove->setAutoRaise(true);
+        tile->setTrailingWidget(remove);
+        connect(remove, &QToolButton::clicked, this, [this, name] { removeFromFavorites(name); });
+        connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
+        m_favoriteTiles.append(tile);
+        m_favoriteTilesLayout->addWidget(tile);
+        // Shown now rather than on the next event-loop turn.
+        tile->show();
+    }
+}
+
+void VendorPickerDialog::refresh() {
+    bool anyFavorite = false;
+    for (VendorTile* tile : std::as_const(m_favoriteTiles)) {
+        const bool match = matchesVendorSearch(tile->vendorName(), m_searchQuery);
+        tile->setVisible(match);
+        anyFavorite = anyFavorite || match;
+    }
+    bool anyHistory = false;
+    for (VendorTile* tile : std::as_const(m_historyTiles)) {
+        const bool match = matchesVendorSearch(tile->vendorName(), m_searchQuery);
+        tile->setVisible(match);
+        anyHistory = anyHistory || match;
+    }
+    bool anyBuiltIn = false;
+    for (VendorTile* tile : std::as_const(m_builtInTiles)) {
+        const bool match = matchesVendorSearch(tile->vendorName(), m_searchQuery);
+        tile->setVisible(match);
+        anyBuiltIn = anyBuiltIn || match;
+    }
+
+    const bool noResults = m_favoritesLoaded && !anyFavorite && !anyHistory && !anyBuiltIn;
+    m_noResults->setVisible(noResults);
+    m_sections->setVisible(!noResults);
+    m_noResultsMessage->setText(QStringLiteral("\"") + m_searchQuery +
+                                QStringLiteral("\" に一致する取引先が見つかりません"));
+
+    m_favoritesSection->setVisible(m_favoritesLoaded);
+    m_addEntry->setVisible(m_searchQuery.isEmpty());
+    m_exchangeRow->setVisible(m_searchQuery.isEmpty());
+    m_historySection->setVisible(anyHistory);
+    m_builtInSection->setVisible(anyBuiltIn);
+}
+
+void VendorPickerDialog::choose(const QString& name) {
+    m_chosen = name;
+    accept();
+}
+
+void VendorPickerDialog::keyPressEvent(QKeyEvent* event) {
+    // A name is chosen only by clicking its tile; Enter must not pick
+    // whatever button happens to be the dialog's default.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void VendorPickerDialog::addToFavorites() {
+    // The screen may be closed while the name dialog is open.
+    const QPointer<VendorPickerDialog> self(this);
+    const std::optional<QStringList> favorites =
+        FavoritesExchangeFlow(this, m_services).addFavorite();
+    if (favorites && self) {
+        self->setFavorites(*favorites);
+    }
+}
+
+void VendorPickerDialog::removeFromFavorites(const QString& name) {
+    if (const auto favorites = FavoritesExchangeFlow(this, m_services).removeFavorite(name)) {
+        setFavorites(*favorites);
+    }
+}
+
+void VendorPickerDialog::exportFavorites() {
+    FavoritesExchangeFlow(this, m_services).exportFavorites(m_favorites);
+}
+
+void VendorPickerDialog::importFavorites() {
+    const QPointer<VendorPickerDialog> self(this);
+    const std::optional<QStringList> imported =
+        FavoritesExchangeFlow(this, m_services).importFavorites(m_favorites);
+    if (imported && self) {
+        self->setFavorites(*imported);
+    }
+}
+
+} // namespace qm

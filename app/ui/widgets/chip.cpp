@@ -1,0 +1,31 @@
+#include "ui/widgets/chip.h"
+
+#include "ui/style/app_theme.h"
+#include "ui/style/page_styles.h"
+
+namespace qm {
+
+Chip::Chip(const QString& label, bool selected, QWidget* parent) : QPushButton(label, parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    m_selected = !selected; // so that the first call styles the chip
+    setSelected(selected);
+}
+
+void Chip::setSelected(bool selected) {
+    if (m_selected == selected) {
+        return;
+    }
+    m_selected = selected;
+    setFont(style::courier(14, selected));
+    const QString background = selected ? theme::primary().name() : QStringLiteral("#E8E6EB");
+    const QString hover =
+        selected ? theme::primary().lighter(115).name() : QStringLiteral("#DCD8E0");
+    const QString text = selected ? QStringLiteral("white") : QStringLiteral("#1D1B20");
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                 " border-radius: 15px; min-height: 22px; padding: 4px 14px; }"
+                                 "QPushButton:hover { background: %3; }")
+                      .arg(background, text, hover));
+}
+
+} // namespace qm

@@ -1,0 +1,188 @@
+#include "ui/widgets/dialog_layer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace qm {
+namespace {
+
+constexpr int margin = 24;
+constexpr char hostProperty[] = "dialogLayerHost";
+const QColor dim(0, 0, 0, 110);
+
+} // namespace
+
+DialogLayer::DialogLayer(QWidget* host, QWidget* dialog, Dismissal dismissal)
+    : QWidget(host), m_host(host), m_dialog(dialog), m_dismissal(dismissal) {
+    setObjectName(QStringLiteral("dialogLayer"));
+    // The page below must not get clicks, drops or the keyboard while the
+    // dialog is open.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::NoFocus);
+    m_dialog->setParent(this, Qt::Widget);
+    m_dialog->installEventFilter(this);
+    m_host->installEventFilter(this);
+    hide();
+}
+
+DialogLayer::~DialogLayer() {
+    if (m_focusBefore) {
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void DialogLayer::setAsHost(QWidget* root) {
+    root->setProperty(hostProperty, true);
+}
+
+QWidget* DialogLayer::hostFor(QWidget* widget) {
+    for (QWidget* ancestor = widget; ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (ancestor->property(hostProperty).toBool()) {
+            return ancestor;
+        }
+    }
+    return widget->window();
+}
+
+DialogLayer* DialogLayer::showDialog(QWidget* opener, QDialog* dialog, Dismissal dismissal,
+                                     std::function<void(int result)> finished) {
+    auto* layer = new DialogLayer(hostFor(opener), dialog, dismissal);
+    // The opener may go away with the dialog still open (its screen closed):
+    // the dialog goes too and nobody is told.
+    QObject::connect(opener, &QObject::destroyed, layer, &QObject::deleteLater);
+    QObject::connect(layer, &DialogLayer::dismissed, dialog, &QDialog::reject);
+    QObject::connect(dialog, &QDialog::finished, layer,
+                     [layer, finished = std::move(finished)](int result) {
+                         layer->hide();
+                         layer->deleteLater();
+                         if (finished) {
+                             finished(result);
+                         }
+                     });
+    layer->open();
+    return layer;
+}
+
+void DialogLayer::open() {
+    m_focusBefore = QApplication::focusWidget();
+    place();
+    show();
+    raise();
+    m_dialog->show();
+    focusFirst();
+}
+
+void DialogLayer::place() {
+    setGeometry(m_host->rect());
+    const QSize room = (size() - QSize(2 * margin, 2 * margin)).expandedTo(QSize(0, 0));
+    QSize wanted = m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
+    if (m_dialog->hasHeightForWidth()) {
+        wanted.setHeight(m_dialog->heightForWidth(std::min(wanted.width(), room.width())));
+    }
+    const QSize shown = wanted.expandedTo(m_dialog->minimumSize())
+                            .boundedTo(m_dialog->maximumSize())
+                            .boundedTo(room);
+    m_dialog->setGeometry(
+        QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
+    update();
+}
+
+void DialogLayer::focusFirst() {
+    QWidget* first = m_dialog->focusWidget();
+    if (first == nullptr || !takesTabFocus(first)) {
+        first = nullptr;
+        for (QWidget* candidate = m_dialog->nextInFocusChain(); candidate != m_dialog;
+             candidate = candidate->nextInFocusChain()) {
+            if (takesTabFocus(candidate)) {
+                first = candidate;
+                break;
+            }
+        }
+    }
+    if (first != nullptr) {
+        first->setFocus(Qt::PopupFocusReason);
+    } else {
+        m_dialog->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+bool DialogLayer::takesTabFocus(const QWidget* candidate) const {
+    return m_dialog->isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
+           (candidate->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+bool DialogLayer::focusNextPrevChild(bool next) {
+    // Tab stops at the dialog's edge and goes round to its other end.
+    QWidget* current = QApplication::focusWidget();
+    if (current == nullptr || !m_dialog->isAncestorOf(current)) {
+        current = m_dialog;
+    }
+    QWidget* candidate = current;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (takesTabFocus(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != current);
+    return true;
+}
+
+void DialogLayer::requestDismissal() {
+    if (isDismissable()) {
+        emit dismissed();
+    }
+}
+
+bool DialogLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        place();
+    } else if (watched == m_dialog) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            // The dialog's own Esc handling would cancel every dialog; here
+            // only a dismissable one goes, and the others keep it.
+            requestDismissal();
+            return true;
+        }
+        if (event->type() == QEvent::LayoutRequest) {
+            place();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        requestDismissal();
+        return;
+    }
+    // Nothing of the keyboard reaches the page below.
+    event->accept();
+}
+
+void DialogLayer::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && !m_dialog->geometry().contains(event->pos())) {
+        requestDismissal();
+    }
+}
+
+void DialogLayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), dim);
+    // A soft edge under the dialog so it stands off the dimmed page.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_dialog->geometry());
+    for (int step = 1; step <= 6; ++step) {
+        QPainterPath edge;
+        edge.addRoundedRect(card.adjusted(-step, -step + 2, step, step + 2), 8 + step, 8 + step);
+        painter.fillPath(edge, QColor(0, 0, 0, 14));
+    }
+}
+
+} // namespace qm
