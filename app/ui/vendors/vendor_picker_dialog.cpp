@@ -28,6 +28,13 @@ namespace {
 constexpr int dialogWidth = 480;
 constexpr int dialogMaxHeight = 600;
 
+// A tile that names its vendor, so that the screen can be read back by name.
+Tile* vendorTile(const QString& name, const QString& objectName, QWidget* parent) {
+    auto* tile = new Tile(name, objectName, parent);
+    tile->setProperty("vendorName", name);
+    return tile;
+}
+
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -204,14 +211,14 @@ VendorPickerDialog::buildHistorySection(const QList<QPair<QString, qint64>>& his
     column->addWidget(
         sectionHeader(QStringLiteral("📋 履歴"), QStringLiteral("historyHeader"), section));
     for (const auto& [name, uses] : sortedByUseCount(historyCounts)) {
-        auto* tile = new VendorTile(name, QStringLiteral("historyTile"), section);
+        auto* tile = vendorTile(name, QStringLiteral("historyTile"), section);
         auto* count = new QLabel(QString::number(uses) + QStringLiteral("回"));
         count->setObjectName(QStringLiteral("useCountLabel"));
         count->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         tile->setTrailingWidget(count);
-        connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
+        connect(tile, &Tile::chosen, this, &VendorPickerDialog::choose);
         m_historyTiles.append(tile);
         column->addWidget(tile);
     }
@@ -225,8 +232,8 @@ QWidget* VendorPickerDialog::buildBuiltInSection() {
     column->addWidget(
         sectionHeader(QStringLiteral("📚 内蔵候補"), QStringLiteral("builtInHeader"), section));
     for (const QString& name : builtInCandidates()) {
-        auto* tile = new VendorTile(name, QStringLiteral("builtInTile"), section);
-        connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
+        auto* tile = vendorTile(name, QStringLiteral("builtInTile"), section);
+        connect(tile, &Tile::chosen, this, &VendorPickerDialog::choose);
         m_builtInTiles.append(tile);
         column->addWidget(tile);
     }
@@ -276,13 +283,13 @@ void VendorPickerDialog::setFavorites(const QStringList& favorites) {
 
 void VendorPickerDialog::rebuildFavoriteTiles() {
     // Deferred: the click that led here may come from one of these tiles.
-    for (VendorTile* old : std::as_const(m_favoriteTiles)) {
+    for (Tile* old : std::as_const(m_favoriteTiles)) {
         old->hide();
         old->deleteLater();
     }
     m_favoriteTiles.clear();
     for (const QString& name : std::as_const(m_favorites)) {
-        auto* tile = new VendorTile(name, QStringLiteral("favoriteTile"), m_favoritesSection);
+        auto* tile = vendorTile(name, QStringLiteral("favoriteTile"), m_favoritesSection);
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeFavoriteButton"));
         remove->setIcon(icons::close(QColor(0x75, 0x75, 0x75)));
@@ -291,7 +298,7 @@ void VendorPickerDialog::rebuildFavoriteTiles() {
         remove->setAutoRaise(true);
         tile->setTrailingWidget(remove);
         connect(remove, &QToolButton::clicked, this, [this, name] { removeFromFavorites(name); });
-        connect(tile, &VendorTile::chosen, this, &VendorPickerDialog::choose);
+        connect(tile, &Tile::chosen, this, &VendorPickerDialog::choose);
         m_favoriteTiles.append(tile);
         m_favoriteTilesLayout->addWidget(tile);
         // Shown now rather than on the next event-loop turn.
@@ -301,20 +308,20 @@ void VendorPickerDialog::rebuildFavoriteTiles() {
 
 void VendorPickerDialog::refresh() {
     bool anyFavorite = false;
-    for (VendorTile* tile : std::as_const(m_favoriteTiles)) {
-        const bool match = matchesVendorSearch(tile->vendorName(), m_searchQuery);
+    for (Tile* tile : std::as_const(m_favoriteTiles)) {
+        const bool match = matchesVendorSearch(tile->title(), m_searchQuery);
         tile->setVisible(match);
         anyFavorite = anyFavorite || match;
     }
     bool anyHistory = false;
-    for (VendorTile* tile : std::as_const(m_historyTiles)) {
-        const bool match = matchesVendorSearch(tile->vendorName(), m_searchQuery);
+    for (Tile* tile : std::as_const(m_historyTiles)) {
+        const bool match = matchesVendorSearch(tile->title(), m_searchQuery);
         tile->setVisible(match);
         anyHistory = anyHistory || match;
     }
     bool anyBuiltIn = false;
-    for (VendorTile* tile : std::as_const(m_builtInTiles)) {
-        const bool match = matchesVendorSearch(tile->vendorName(), m_searchQuery);
+    for (Tile* tile : std::as_const(m_builtInTiles)) {
+        const bool match = matchesVendorSearch(tile->title(), m_searchQuery);
         tile->setVisible(match);
         anyBuiltIn = anyBuiltIn || match;
     }

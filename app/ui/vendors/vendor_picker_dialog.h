@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace qm {
 
-class VendorTile;
+class Tile;
 
 // The modal vendor picker: favorites, used vendors with counts, built-ins,
 // all filtered by one search field. Also adds and removes favorites and runs
@@ -72,13 +72,13 @@ private:
     QLabel* m_noResultsMessage = nullptr;
     QWidget* m_favoritesSection = nullptr;
     QVBoxLayout* m_favoriteTilesLayout = nullptr;
-    QList<VendorTile*> m_favoriteTiles;
+    QList<Tile*> m_favoriteTiles;
     QWidget* m_addEntry = nullptr;
     QWidget* m_exchangeRow = nullptr;
     QWidget* m_historySection = nullptr;
-    QList<VendorTile*> m_historyTiles;
+    QList<Tile*> m_historyTiles;
     QWidget* m_builtInSection = nullptr;
-    QList<VendorTile*> m_builtInTiles;
+    QList<Tile*> m_builtInTiles;
 };
 
 } // namespace qm

@@ -7,16 +7,15 @@
 
 namespace qm {
 
-VendorTile::VendorTile(const QString& name, const QString& objectName, QWidget* parent)
-    : QAbstractButton(parent), m_name(name) {
+Tile::Tile(const QString& title, const QString& objectName, QWidget* parent)
+    : QAbstractButton(parent), m_title(title) {
     setObjectName(objectName);
-    setProperty("vendorName", name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 
-    auto* label = new QLabel(name, this);
-    label->setObjectName(QStringLiteral("vendorNameLabel"));
+    auto* label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("tileTitle"));
     label->setTextFormat(Qt::PlainText);
     // Plain text colour, not the button text colour it would inherit.
     label->setForegroundRole(QPalette::WindowText);
@@ -28,19 +27,19 @@ VendorTile::VendorTile(const QString& name, const QString& objectName, QWidget* 
     m_layout->setSpacing(8);
     m_layout->addWidget(label, 1);
 
-    connect(this, &QAbstractButton::clicked, this, [this] { emit chosen(m_name); });
+    connect(this, &QAbstractButton::clicked, this, [this] { emit chosen(m_title); });
 }
 
-void VendorTile::setTrailingWidget(QWidget* widget) {
+void Tile::setTrailingWidget(QWidget* widget) {
     widget->setParent(this);
     m_layout->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
-QSize VendorTile::sizeHint() const {
+QSize Tile::sizeHint() const {
     return {QAbstractButton::sizeHint().width(), 44};
 }
 
-void VendorTile::paintEvent(QPaintEvent*) {
+void Tile::paintEvent(QPaintEvent*) {
     if (!underMouse() && !isDown() && !hasFocus()) {
         return;
     }

@@ -7,29 +7,29 @@ class QHBoxLayout;
 
 namespace qm {
 
-// One row of the picker: the vendor name at the left, clickable as a whole,
-// with an optional widget at the right (a use count or a remove button).
-class VendorTile final : public QAbstractButton {
+// A row of a list: a title at the left, clickable as a whole, with an
+// optional widget at the right (a count or a remove button).
+class Tile final : public QAbstractButton {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(VendorTile)
+    Q_DISABLE_COPY_MOVE(Tile)
 
 public:
-    VendorTile(const QString& name, const QString& objectName, QWidget* parent);
+    Tile(const QString& title, const QString& objectName, QWidget* parent);
 
-    const QString& vendorName() const { return m_name; }
+    const QString& title() const { return m_title; }
     // Takes ownership; widgets that handle their own clicks keep them.
     void setTrailingWidget(QWidget* widget);
 
     QSize sizeHint() const override;
 
 signals:
-    void chosen(const QString& name);
+    void chosen(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_name;
+    QString m_title;
     QHBoxLayout* m_layout = nullptr;
 };
 
