@@ -7,6 +7,7 @@
 #include "ui/style/widget_icons.h"
 #include "ui/vendors/favorites_exchange_flow.h"
 #include "ui/vendors/favorites_load.h"
+#include "ui/vendors/learned_numbers_card.h"
 #include "ui/widgets/busy_indicator.h"
 
 #include <QFrame>
@@ -151,6 +152,9 @@ QWidget* SettingsScreen::buildContentPage() {
     layout->setSpacing(12);
     layout->addWidget(sectionHeading(QStringLiteral("⭐ お気に入り取引先"), column));
     layout->addWidget(buildFavoritesCard());
+    layout->addSpacing(20);
+    layout->addWidget(sectionHeading(QStringLiteral("🧾 登録番号で覚えた取引先"), column));
+    layout->addWidget(new LearnedNumbersCard(m_services.settings, column));
     layout->addSpacing(20);
     layout->addWidget(sectionHeading(QStringLiteral("💡 ヒント"), column));
     layout->addWidget(buildHintCard());
