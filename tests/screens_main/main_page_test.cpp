@@ -1,6 +1,7 @@
 #include "core/base/debug_log.h"
 #include "core/document/document_text.h"
 #include "core/storage/settings_store.h"
+#include "core/vendors/learned_vendor_numbers.h"
 #include "core/vendors/vendor_history.h"
 #include "test_fakes.h"
 #include "test_pdf.h"
@@ -158,6 +159,7 @@ private slots:
     void layoutSwitchesAtThousandPixels_data();
     void layoutSwitchesAtThousandPixels();
     void confirmFilesIntoMonthFolderAndResets();
+    void filingTeachesTheRegistrationNumber();
     void confirmGuardsShowErrors_data();
     void confirmGuardsShowErrors();
     void firstRunAsksUntilAFolderIsChosen();
@@ -768,6 +770,46 @@ void MainPageTest::previewToggleAndZoomFlag() {
                       Qt::LeftButton);
     QVERIFY(!h.page()->isPreviewZoomed());
     QCOMPARE(viewport->cursor().shape(), Qt::BitmapCursor);
+}
+
+// A filed qualified invoice teaches its registration number: the next
+// document with that number proposes the vendor filed, and a document that
+// names a vendor of the history proposes that name.
+void MainPageTest::filingTeachesTheRegistrationNumber() {
+    Harness h;
+    const auto asciiPdf = [&](const QString& name, const QStringList& lines) {
+        const QString path = h.inboxFile(name);
+        writeAsciiPdf(path, lines);
+        return path;
+    };
+    QVERIFY(loadDocument(
+        h, asciiPdf(QStringLiteral("first.pdf"), {QStringLiteral("Invoice 2024-05-01"),
+                                                  QStringLiteral("Registration No. T1234567890123"),
+                                                  QStringLiteral("Total JPY 1,100")})));
+    QVERIFY(h.field("vendorField")->text().isEmpty());
+    typeInto(h.field("vendorField"), QStringLiteral("Sakura Insatsu"));
+    typeInto(h.field("amountField"), QStringLiteral("1100"));
+    QTest::mouseClick(h.find<QPushButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(h.notices()->hasVisibleNotice(), 10000);
+    QCOMPARE(h.notices()->visibleKind(), NoticeBar::Kind::Success);
+    const LearnedVendorNumbers learned = loadLearnedVendorNumbers(*h.settings);
+    QCOMPARE(learned.vendorByNumber(),
+             (QHash<QString, QString>{
+                 {QStringLiteral("T1234567890123"), QStringLiteral("Sakura Insatsu")}}));
+    QCOMPARE(learned.entries().first().learnedAt, h.clock.now());
+    QTRY_VERIFY_WITH_TIMEOUT(h.page()->selectedDate().isEmpty(), 5000);
+
+    // The number, ahead of the built-in table.
+    QVERIFY(loadDocument(h, asciiPdf(QStringLiteral("next.pdf"),
+                                     {QStringLiteral("Amazon.co.jp marketplace 2024-06-01"),
+                                      QStringLiteral("Seller T1234567890123")})));
+    QCOMPARE(h.field("vendorField")->text(), QStringLiteral("Sakura Insatsu"));
+
+    // A name of the history in a document without a number.
+    QVERIFY(loadDocument(
+        h, asciiPdf(QStringLiteral("named.pdf"),
+                    {QStringLiteral("Receipt"), QStringLiteral("Sakura Insatsu Co., Ltd.")})));
+    QCOMPARE(h.field("vendorField")->text(), QStringLiteral("Sakura Insatsu"));
 }
 
 QTEST_MAIN(MainPageTest)

@@ -1,5 +1,7 @@
 #include "ui/main_page/document_intake.h"
 
+#include "core/vendors/vendor_learning.h"
+
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
@@ -14,6 +16,17 @@ DocumentIntake::DocumentIntake(QObject* parent, Reader reader)
             return readDocumentWith(path, options);
         };
     }
+}
+
+DocumentIntake::Reader DocumentIntake::learningReader(SettingsStore* store) {
+    return [store](const QString& path, const std::function<bool()>& isCancelled) {
+        DocumentReadOptions options;
+        options.isCancelled = isCancelled;
+        if (store) {
+            options.learned = loadLearnedVendors(*store);
+        }
+        return readDocumentWith(path, options);
+    };
 }
 
 DocumentIntake::~DocumentIntake() {

@@ -10,6 +10,8 @@
 
 namespace qm {
 
+class SettingsStore;
+
 // Reads documents off the UI thread. Only the newest read reports back: a
 // read started later makes the results of every earlier one stale, and the
 // earlier reads are told to stop. Destroying the intake abandons every read
@@ -27,6 +29,9 @@ public:
 
     // The default reader is readDocumentWith, cancellable.
     explicit DocumentIntake(QObject* parent = nullptr, Reader reader = {});
+    // readDocumentWith, cancellable, proposing vendors with what the store has
+    // learned (numbers, favorites, history), read on the worker each time.
+    static Reader learningReader(SettingsStore* store);
     ~DocumentIntake() override;
 
     void start(const QString& path);

@@ -7,6 +7,7 @@
 #include "core/filing/filing.h"
 #include "core/filing/save_folder.h"
 #include "core/storage/settings_store.h"
+#include "core/vendors/vendor_learning.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
 #include "services/package_info.h"
@@ -72,7 +73,7 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
     m_memoController = fieldController(QStringLiteral("memoField"), this);
     m_pdfViewerController = new PdfViewerController(this);
-    m_intake = new DocumentIntake(this);
+    m_intake = new DocumentIntake(this, DocumentIntake::learningReader(m_services.settings));
     connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
 
     buildTopBar();
@@ -389,6 +390,7 @@ void PdfTestPage::processPdfFile(const QString& path) {
         return;
     }
     m_currentFilePath = path;
+    m_documentText.clear();
     setState([this] {
         m_isLoading = true;
         m_statusMessage = QStringLiteral("読み込み中...");
@@ -423,6 +425,7 @@ void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult&
         if (result.status != DocumentReadStatus::Ok) {
             return;
         }
+        m_documentText = result.message;
         m_dateCandidates = result.dates;
         m_amountCandidates = result.amounts;
         m_selectedDate = result.dates.value(0);
@@ -587,15 +590,16 @@ void PdfTestPage::confirmRename() {
     }
     const FilingRequest request{source, *folder.directory, values, suggestedFileName()};
     auto* watcher = new QFutureWatcher<FilingOutcome>(this);
-    connect(watcher, &QFutureWatcher<FilingOutcome>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const FilingOutcome outcome = watcher->result();
-        if (outcome.result) {
-            onFiled(*outcome.result);
-        } else {
-            showError(outcome.failureNotice);
-        }
-    });
+    connect(watcher, &QFutureWatcher<FilingOutcome>::finished, this,
+            [this, watcher, documentText = m_documentText] {
+                watcher->deleteLater();
+                const FilingOutcome outcome = watcher->result();
+                if (outcome.result) {
+                    onFiled(*outcome.result, documentText);
+                } else {
+                    showError(outcome.failureNotice);
+                }
+            });
     watcher->setFuture(QtConcurrent::run([request] {
         FilingOutcome outcome;
         try {
@@ -607,8 +611,9 @@ void PdfTestPage::confirmRename() {
     }));
 }
 
-void PdfTestPage::onFiled(const FilingResult& result) {
+void PdfTestPage::onFiled(const FilingResult& result, const QString& documentText) {
     addToHistory(m_selectedVendor);
+    learnFromFiling(documentText, m_selectedVendor);
     if (m_services.notices) {
         QPointer<PdfTestPage> page(this);
         const QString subPath = result.subPath;
@@ -633,6 +638,16 @@ void PdfTestPage::addToHistory(const QString& vendor) {
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
     }
+}
+
+// The document's only registration number now stands for this vendor. Saved
+// at once like the history; a failed write is only logged.
+void PdfTestPage::learnFromFiling(const QString& documentText, const QString& vendor) {
+    if (!m_services.settings) {
+        return;
+    }
+    const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
+    learnVendorNumber(*m_services.settings, documentText, vendor, now);
 }
 
 // ---------------------------------------------------------------- preview
@@ -677,6 +692,7 @@ void PdfTestPage::resetState() {
         m_statusMessage = initialStatus;
         clearDocumentValues();
         m_currentFilePath.clear();
+        m_documentText.clear();
     });
 }
 

@@ -108,8 +108,9 @@ private:
 
     // Confirm.
     void confirmRename();
-    void onFiled(const FilingResult& result);
+    void onFiled(const FilingResult& result, const QString& documentText);
     void addToHistory(const QString& vendor);
+    void learnFromFiling(const QString& documentText, const QString& vendor);
 
     // Preview.
     void movePreview(const QPointF& delta);
@@ -144,6 +145,9 @@ private:
     QString m_saveDirectoryBookmark;
     FolderBookmarks* m_secureBookmarks = nullptr;
     QString m_currentFilePath;
+    // The text of the loaded document when it was read; what a filing learns
+    // from (its registration number).
+    QString m_documentText;
     bool m_showPreview = false;
     QPointF m_previewPosition{24, 100};
     bool m_previewPositionInitialized = false;
