@@ -6,7 +6,7 @@
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
 #include "core/ocr/recognized_text_cleanup.h"
-#include "core/ocr/scanned_document_recognition.h"
+#include "core/ocr/scan_recognition_module.h"
 #include "core/regex/ecma_regex.h"
 
 #include <QFile>
@@ -56,7 +56,7 @@ DocumentReadResult withoutText() {
 // A document without a text layer: its page images, recognised.
 DocumentReadResult recognized(const QByteArray& pdfBytes, const DocumentReadOptions& options) {
     const ScanRecognition scan =
-        recognizeScannedPages(pdfBytes, {options.recognitionProgress, options.isCancelled});
+        recognizeScannedPagesInModule(pdfBytes, {options.recognitionProgress, options.isCancelled});
     if (scan.cancelled) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::Cancelled;

@@ -30,6 +30,11 @@ struct ScanRecognitionCallbacks {
 ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes,
                                       const ScanRecognitionCallbacks& callbacks = {});
 
+// The entry point the module qm_ocr exports (as qmScanRecognizer, see
+// scan_recognition_module.h).
+using RecognizeScannedPages = ScanRecognition (*)(const QByteArray& pdfBytes,
+                                                  const ScanRecognitionCallbacks& callbacks);
+
 inline constexpr int maxRecognizedPages = 20;
 inline constexpr double recognitionDotsPerInch = 300.0;
 

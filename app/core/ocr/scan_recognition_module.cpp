@@ -1,0 +1,63 @@
+#include "core/ocr/scan_recognition_module.h"
+
+#include "core/document/pdf_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
+#include <mutex>
+
+namespace qm {
+namespace {
+
+QStringList moduleCandidates() {
+    QStringList paths;
+    if (QCoreApplication::instance()) {
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        paths << programDir.filePath(QStringLiteral(QM_OCR_MODULE_FILE_NAME))
+              << programDir.filePath(QStringLiteral("../lib/quillmarsh/" QM_OCR_MODULE_FILE_NAME));
+    }
+    paths << QStringLiteral(QM_OCR_MODULE_BUILD_PATH);
+    return paths;
+}
+
+struct LoadedRecognizer {
+    RecognizeScannedPages recognize = nullptr;
+    QString failure;
+};
+
+LoadedRecognizer loadRecognizer() {
+    LoadedRecognizer loaded;
+    for (const QString& path : moduleCandidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        // Never unloaded: recognition may run again at any time.
+        auto* library = new QLibrary(path);
+        using Entry = RecognizeScannedPages (*)();
+        const auto entry = reinterpret_cast<Entry>(library->resolve("qmScanRecognizer"));
+        if (entry && (loaded.recognize = entry()))
+            return loaded;
+        loaded.failure = library->errorString();
+        delete library;
+    }
+    if (loaded.failure.isEmpty())
+        loaded.failure = QStringLiteral(QM_OCR_MODULE_FILE_NAME " がありません");
+    return loaded;
+}
+
+} // namespace
+
+ScanRecognition recognizeScannedPagesInModule(const QByteArray& pdfBytes,
+                                              const ScanRecognitionCallbacks& callbacks) {
+    static std::once_flag once;
+    static LoadedRecognizer loaded;
+    std::call_once(once, [] { loaded = loadRecognizer(); });
+    if (!loaded.recognize)
+        throw DocumentReadError(
+            QStringLiteral("文字認識の部品を読み込めません (%1)").arg(loaded.failure));
+    return loaded.recognize(pdfBytes, callbacks);
+}
+
+} // namespace qm
