@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <exception>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -111,23 +112,27 @@ QString noTextMessage() {
                           "入力後は通常どおりリネーム・保存できます。");
 }
 
-QString normalizeDocumentText(const QString& raw) {
+QString normalizeDocumentText(QString raw) {
     static const EcmaRegex ditto(patterns::dittoBetweenDigits);
     const QString folded = toNfkc(raw);
+    raw = QString(); // a long document's text is held at most twice at once
+    if (!folded.contains(QChar(u'〃')))
+        return folded;
     return ditto.replaceAll(folded, [](const EcmaRegex::Match& m) {
         return m.captured(1).toString() + QLatin1Char(',') + m.captured(2).toString();
     });
 }
 
-QString joinPageTexts(const QStringList& pageTexts) {
+QString joinPageTexts(QStringList pageTexts) {
     qsizetype length = 0;
-    for (const QString& page : pageTexts)
+    for (const QString& page : std::as_const(pageTexts))
         length += page.size() + 1;
     QString text;
     text.reserve(length);
-    for (const QString& page : pageTexts) {
+    for (QString& page : pageTexts) {
         text += page;
         text += QLatin1Char('\n');
+        page = QString(); // each page's text goes once it is in the whole
     }
     return text;
 }

@@ -70,12 +70,14 @@ QString recognitionLimitNotice(int pageCount, int recognizedPages);
 QString recognitionProgressMessage(int page, int pages);
 
 // NFKC, then every digit-〃-digit becomes digit-comma-digit (left to right,
-// non-overlapping).
-QString normalizeDocumentText(const QString& raw);
+// non-overlapping). Pass a temporary (or move) for long texts: the raw text is
+// released as soon as it has been folded.
+QString normalizeDocumentText(QString raw);
 
 // The document text before normalisation: the page texts in order, each
 // followed by one line feed (a page without text gives just the line feed).
-QString joinPageTexts(const QStringList& pageTexts);
+// Pass a temporary (or move): each page is released once it is copied.
+QString joinPageTexts(QStringList pageTexts);
 
 // joinPageTexts of the PDF's page texts. Throws DocumentReadError with a
 // description on failure (damaged, password, a page that cannot be loaded),
