@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -25,11 +24,12 @@ namespace {
 
 struct Run {
     double wallMs = -1; // negative: the program could not be run or failed
-    double peakMb = 0;
 };
 
 // Runs the program with its output to /dev/null; wall time from the start to
-// the end of the child, peak resident memory as the kernel counted it.
+// the end of the child. (Not its peak memory: the kernel's high-water mark of
+// a spawned child starts from this process's own, so measure memory with
+// /usr/bin/time -v in a fresh shell instead.)
 Run runProcess(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -45,12 +45,10 @@ Run runProcess(std::vector<std::string> args) {
     if (spawned != 0)
         return {};
     int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    return {
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-        double(usage.ru_maxrss) / 1024.0};
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count()};
 }
 
 double median(std::vector<double> values) {
@@ -69,7 +67,7 @@ void BM_CliExtractVsPdftotext100Pages(benchmark::State& state) {
         state.SkipWithError("quillmarsh-cli or pdftotext could not read the fixture");
         return;
     }
-    std::vector<double> ratios, cliMs, toolMs, cliPeak;
+    std::vector<double> ratios, cliMs, toolMs;
     for (auto _ : state) {
         const Run a = runProcess(cli);
         const Run b = runProcess(pdftotext);
@@ -80,14 +78,12 @@ void BM_CliExtractVsPdftotext100Pages(benchmark::State& state) {
         ratios.push_back(a.wallMs / b.wallMs);
         cliMs.push_back(a.wallMs);
         toolMs.push_back(b.wallMs);
-        cliPeak.push_back(a.peakMb);
     }
     state.counters["ratio_median"] = median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["cli_ms"] = median(cliMs);
     state.counters["pdftotext_ms"] = median(toolMs);
-    state.counters["cli_peak_MB"] = median(cliPeak);
 }
 BENCHMARK(BM_CliExtractVsPdftotext100Pages)
     ->Iterations(9)
