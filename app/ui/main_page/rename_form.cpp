@@ -170,27 +170,57 @@ Chip* RenameForm::buildChip(bool selected, const QString& label,
 void RenameForm::refreshChips(ChipRow& row, const QStringList& labels, const QString& selected,
                               void (RenameForm::*clicked)(const QString&)) {
     if (row.labels != labels) {
-        for (auto* chip : std::as_const(row.chips)) {
-            // The chip may be the sender of the click being handled.
-            chip->hide();
-            row.layout->removeWidget(chip);
-            chip->deleteLater();
-        }
-        row.chips.clear();
         row.labels = labels;
-        for (const auto& label : labels) {
-            auto* chip = buildChip(label == selected, label, [this, clicked](const QString& text) {
-                emit(this->*clicked)(text);
-            });
-            chip->setParent(row.host);
-            row.layout->addWidget(chip);
-            row.chips.append(chip);
-        }
+        row.expanded = false;
+        rebuildChips(row, selected, clicked);
     }
     for (auto* chip : row.chips) {
         chip->setSelected(chip->text() == selected);
     }
     row.host->setVisible(!labels.isEmpty());
+}
+
+void RenameForm::rebuildChips(ChipRow& row, const QString& selected,
+                              void (RenameForm::*clicked)(const QString&)) {
+    auto chips = row.chips;
+    if (row.showAll != nullptr) {
+        chips.append(row.showAll);
+    }
+    for (auto* chip : std::as_const(chips)) {
+        // The chip may be the sender of the click being handled.
+        chip->hide();
+        row.layout->removeWidget(chip);
+        chip->deleteLater();
+    }
+    row.chips.clear();
+    row.showAll = nullptr;
+    const qsizetype shown = row.expanded
+                                ? row.labels.size()
+                                : std::min<qsizetype>(row.labels.size(), chipsShownAtFirst);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const QString& label = row.labels.at(i);
+        auto* chip = buildChip(label == selected, label, [this, clicked](const QString& text) {
+            emit(this->*clicked)(text);
+        });
+        chip->setParent(row.host);
+        row.layout->addWidget(chip);
+        row.chips.append(chip);
+    }
+    if (shown < row.labels.size()) {
+        row.showAll =
+            new Chip(QStringLiteral("すべて表示 (%1)").arg(row.labels.size()), false, row.host);
+        row.showAll->setObjectName(QStringLiteral("showAllChip"));
+        connect(row.showAll, &Chip::clicked, this, [this, &row, clicked] {
+            row.expanded = true;
+            const QString current =
+                &row == &m_dateChips ? m_dateField->text() : m_amountField->text();
+            rebuildChips(row, current, clicked);
+            for (auto* chip : std::as_const(row.chips)) {
+                chip->setSelected(chip->text() == current);
+            }
+        });
+        row.layout->addWidget(row.showAll);
+    }
 }
 
 bool RenameForm::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,10 @@ class RenameForm final : public QWidget {
     Q_DISABLE_COPY_MOVE(RenameForm)
 
 public:
+    // A long statement can offer thousands of candidates; beyond this many a
+    // list shows one more chip that shows the rest on request.
+    static constexpr int chipsShownAtFirst = 30;
+
     RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* vendorField,
                QLineEdit* memoField, QWidget* parent = nullptr);
 
@@ -52,11 +56,15 @@ private:
         FlowLayout* layout = nullptr;
         QStringList labels;
         QList<Chip*> chips;
+        Chip* showAll = nullptr;
+        bool expanded = false;
     };
     // Makes one chip; clicking it runs `onClick` with its label.
     Chip* buildChip(bool selected, const QString& label,
                     std::function<void(const QString&)> onClick);
     void refreshChips(ChipRow& row, const QStringList& labels, const QString& selected,
+                      void (RenameForm::*clicked)(const QString&));
+    void rebuildChips(ChipRow& row, const QString& selected,
                       void (RenameForm::*clicked)(const QString&));
 
     QLineEdit* m_dateField;
