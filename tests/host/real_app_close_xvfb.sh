@@ -51,20 +51,30 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 wait_for_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
 
 wait_until_gone() {
-    for _ in $(seq 200); do
+    for _ in $(seq 100); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
         sleep 0.05
     done
     echo "window '$1' still shown"
+    return 1
 }
 
-# Picks a file in the open-file dialog by typing its path.
+# Picks a file in the open-file dialog by typing its path into its file name
+# field, which has the focus once the dialog is active.
 pick_file() {
     click 320 120
-    wait_for_window '領収書PDFを選択' || echo "no file dialog"
-    xdotool type --delay 2 "$1"
-    xdotool key Return
-    wait_until_gone '領収書PDFを選択'
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '領収書PDFを選択' | head -1)
+    [ -n "$dialog" ] || { echo "no file dialog"; return; }
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$dialog" 2>/dev/null
+        sleep 0.3
+        xdotool key ctrl+a
+        xdotool type --delay 2 "$1"
+        xdotool key Return
+        wait_until_gone '領収書PDFを選択' >/dev/null && return
+    done
+    echo "file dialog did not take the path"
 }
 
 # close_and_check CASE: Alt+F4 through the window manager, then the checks.

@@ -191,10 +191,24 @@ void PdfTestPage::buildBody() {
     m_divider->setStyleSheet(QStringLiteral("color: #D6D1DC;"));
     m_divider->setFixedWidth(1);
 
+    // The column scrolls above the confirm button, which stays at its bottom
+    // whatever the window's height.
+    auto* formColumn = new QWidget(m_body);
+    formColumn->setObjectName(QStringLiteral("formColumn"));
+    auto* formColumnLayout = new QVBoxLayout(formColumn);
+    formColumnLayout->setContentsMargins(0, 0, 0, 0);
+    formColumnLayout->setSpacing(0);
+    formColumnLayout->addWidget(m_columnScroll, 1);
+    QWidget* confirmBar = m_form->confirmBar();
+    confirmBar->setAttribute(Qt::WA_StyledBackground);
+    confirmBar->setStyleSheet(QStringLiteral("QWidget#confirmBar { border-top: 1px solid %1; }")
+                                  .arg(theme::surfaceVariant().name()));
+    formColumnLayout->addWidget(confirmBar);
+
     auto* row = new QHBoxLayout(m_body);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(m_columnScroll, 1);
+    row->addWidget(formColumn, 1);
     row->addWidget(m_divider);
 
     m_preview = new ReceiptPreviewPanel(*m_pdfViewerController, m_body);
@@ -266,6 +280,7 @@ void PdfTestPage::build() {
     m_suggestionText->setText(suggestion);
 
     m_form->setVisible(hasDocument && !m_isLoading);
+    m_form->confirmBar()->setVisible(hasDocument && !m_isLoading);
     m_form->refresh({m_dateCandidates, m_amountCandidates, m_selectedDate, m_selectedAmount,
                      m_selectedVendor, !suggestion.isEmpty()});
     // Resetting the text would drop the user's selection in it.

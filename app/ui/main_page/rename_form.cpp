@@ -113,13 +113,18 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     vendorRow->addWidget(m_vendorField, 1);
     vendorRow->addWidget(m_picker);
 
-    m_confirm = new QPushButton(QStringLiteral("この名前で確定する"), this);
+    m_confirmBar = new QWidget;
+    m_confirmBar->setObjectName(QStringLiteral("confirmBar"));
+    m_confirm = new QPushButton(QStringLiteral("この名前で確定する"), m_confirmBar);
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
     m_confirm->setIcon(appIcon(AppIcon::CheckCircle, Qt::white));
     m_confirm->setIconSize(QSize(22, 22));
     m_confirm->setCursor(Qt::PointingHandCursor);
     m_confirm->setStyleSheet(style::primaryButtonSheet());
     m_confirm->setMinimumHeight(48);
+    auto* bar = new QVBoxLayout(m_confirmBar);
+    bar->setContentsMargins(16, 8, 16, 12);
+    bar->addWidget(m_confirm);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -137,8 +142,6 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     column->addSpacing(12);
     column->addWidget(memoHeading);
     column->addWidget(m_memoField);
-    column->addSpacing(16);
-    column->addWidget(m_confirm);
 
     connect(m_picker, &QPushButton::clicked, this, &RenameForm::vendorPickerClicked);
     connect(m_confirm, &QPushButton::clicked, this, &RenameForm::confirmClicked);

@@ -25,7 +25,9 @@ struct RenameFormView {
 
 // Headings, candidate chips, the four fields, the vendor picker button and
 // the confirm button. The fields themselves belong to the page, which keeps
-// their texts; the form only lays them out and styles them.
+// their texts; the form only lays them out and styles them. The confirm
+// button lives in its own bar, which the page places below the scrolling
+// part of the column so that it always stays in view.
 class RenameForm final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RenameForm)
@@ -39,6 +41,8 @@ public:
                QLineEdit* memoField, QWidget* parent = nullptr);
 
     void refresh(const RenameFormView& view);
+    // The bar with the confirm button; shown and hidden together with the form.
+    QWidget* confirmBar() const { return m_confirmBar; }
 
 signals:
     void dateChipClicked(const QString& label);
@@ -78,6 +82,7 @@ private:
     ChipRow m_amountChips;
     QPushButton* m_picker = nullptr;
     QPushButton* m_confirm = nullptr;
+    QWidget* m_confirmBar = nullptr;
 };
 
 } // namespace qm
