@@ -3,8 +3,8 @@
 // layout switch, and the fields above it scroll instead of pushing it out.
 
 #include "core/storage/settings_store.h"
-#include "main/my_app.h"
-#include "main/pdf_test_page.h"
+#include "ui/shell/my_app.h"
+#include "ui/main_page/pdf_test_page.h"
 #include "test_fakes.h"
 #include "test_pdf.h"
 

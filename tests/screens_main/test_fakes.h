@@ -55,7 +55,10 @@ public:
     int firstRunShown = 0;
     int changeAsked = 0;
     bool changeAnswer = false;
-    void showFirstRunNotice(QWidget*) override { ++firstRunShown; }
+    bool showFirstRunNotice(QWidget*) override {
+        ++firstRunShown;
+        return true;
+    }
     bool confirmChange(QWidget*) override {
         ++changeAsked;
         return changeAnswer;

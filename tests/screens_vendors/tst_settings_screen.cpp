@@ -6,6 +6,7 @@
 #include "ui/vendors/settings_screen.h"
 #include "ui/vendors/vendor_name_dialog.h"
 #include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/dialog_layer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -305,7 +306,10 @@ private slots:
 
         bool typedIntoDialog = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<VendorNameDialog*>(QApplication::activeModalWidget());
+            // Shown inside the screen's window, over a dimmed layer.
+            auto* layer = screen->window()->findChild<DialogLayer*>();
+            QVERIFY(layer != nullptr && layer->isVisible());
+            auto* dialog = qobject_cast<VendorNameDialog*>(layer->dialog());
             QVERIFY(dialog != nullptr);
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("vendorNameField"));
             QCOMPARE(field->text(), rowToEdit);

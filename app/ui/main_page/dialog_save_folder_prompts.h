@@ -4,10 +4,11 @@
 
 namespace qm {
 
-// The first-run and change dialogs of the save folder as modal Qt dialogs.
+// The first-run and change dialogs of the save folder, shown inside the
+// window over a dimmed layer.
 class DialogSaveFolderPrompts final : public SaveFolderPrompts {
 public:
-    void showFirstRunNotice(QWidget* parent) override;
+    bool showFirstRunNotice(QWidget* parent) override;
     bool confirmChange(QWidget* parent) override;
 };
 

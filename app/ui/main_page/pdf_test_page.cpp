@@ -512,7 +512,9 @@ void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
         return;
     }
     if (isFirstTime) {
-        m_services.saveFolderPrompts->showFirstRunNotice(this);
+        if (!m_services.saveFolderPrompts->showFirstRunNotice(this)) {
+            return; // the window is closing
+        }
     } else if (!m_services.saveFolderPrompts->confirmChange(this)) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "ui/shell/notice_bar.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
+#include "ui/widgets/dialog_layer.h"
 
 #include <QStackedLayout>
 
@@ -17,6 +18,9 @@ MyApp::MyApp(const AppServices& services, QWidget* parent) : QWidget(parent), m_
     setAttribute(Qt::WA_WindowPropagation);
     setPalette(theme::palette());
     setAutoFillBackground(true);
+    // The app's dialogs lie over the whole root, top bar included, and the
+    // notices can still come up above them.
+    DialogLayer::setAsHost(this);
 
     m_notices = new NoticeBar(this);
     m_services.notices = m_notices;

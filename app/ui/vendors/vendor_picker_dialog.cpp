@@ -1,4 +1,5 @@
 #include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/dialog_layer.h"
 #include "ui/widgets/dialog_surface.h"
 
 #include "core/vendors/favorite_vendors_storage.h"
@@ -64,13 +65,13 @@ QPushButton* exchangeButton(const QString& text, const QIcon& icon, const QStrin
 std::optional<QString> VendorPickerDialog::show(QWidget* parent,
                                                 const QList<QPair<QString, qint64>>& historyCounts,
                                                 const AppServices& services) {
-    QPointer<VendorPickerDialog> dialog = new VendorPickerDialog(historyCounts, services, parent);
-    dialog->exec();
-    if (!dialog) {
-        return std::nullopt;
-    }
-    const std::optional<QString> chosen = dialog->chosenName();
-    delete dialog;
+    auto* dialog = new VendorPickerDialog(historyCounts, services, nullptr);
+    // Taken while it closes: the layer deletes it afterwards.
+    std::optional<QString> chosen;
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, &chosen](int) { chosen = dialog->chosenName(); });
+    // A click outside it, or Esc, closes it without a choice.
+    DialogLayer::exec(parent, dialog, DialogLayer::Dismissal::ByClickOutsideOrEsc);
     return chosen;
 }
 

@@ -1,11 +1,15 @@
 #include "ui/widgets/dialog_layer.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace qm {
 namespace {
@@ -14,7 +18,111 @@ constexpr int margin = 24;
 constexpr char hostProperty[] = "dialogLayerHost";
 const QColor dim(0, 0, 0, 110);
 
+// The layers whose dialogs are waited for in DialogLayer::exec, innermost last.
+QList<QPointer<QDialog>>& waitedDialogs() {
+    static QList<QPointer<QDialog>> dialogs;
+    return dialogs;
+}
+
 } // namespace
+
+// Watches the window while dialogs are waited for; see DialogLayer::exec.
+class DialogLayer::CloseHold final : public QObject {
+public:
+    static CloseHold& instance() {
+        static CloseHold hold;
+        return hold;
+    }
+
+    void enter(QWidget* window) {
+        if (m_depth++ == 0) {
+            m_window = window;
+            m_window->installEventFilter(this);
+        }
+    }
+
+    void leave() {
+        if (--m_depth > 0) {
+            return;
+        }
+        if (m_window) {
+            m_window->removeEventFilter(this);
+        }
+        if (m_closeRequested && m_window) {
+            // Once control is back in the window's own event loop, with no
+            // dialog code left on the stack.
+            QTimer::singleShot(0, m_window.data(), [window = m_window] {
+                instance().m_closeRequested = false;
+                if (window) {
+                    window->close();
+                }
+            });
+        } else {
+            m_closeRequested = false;
+        }
+        m_window = nullptr;
+    }
+
+    bool closeRequested() const { return m_closeRequested; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            event->ignore();
+            m_closeRequested = true;
+            // Every waiting dialog ends as cancelled; the innermost first.
+            const auto dialogs = waitedDialogs();
+            for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+                if (*it) {
+                    (*it)->done(QDialog::Rejected);
+                }
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_depth = 0;
+    bool m_closeRequested = false;
+    QPointer<QWidget> m_window;
+};
+
+int DialogLayer::exec(QWidget* opener, QDialog* dialog, Dismissal dismissal) {
+    if (isWindowClosing()) {
+        delete dialog;
+        return QDialog::Rejected;
+    }
+    if (opener == nullptr) {
+        // No window to lie over: a window of its own.
+        const int result = dialog->exec();
+        dialog->deleteLater();
+        return result;
+    }
+    QWidget* window = hostFor(opener)->window();
+    int result = QDialog::Rejected;
+    QEventLoop loop;
+    QPointer<DialogLayer> layer = showDialog(opener, dialog, dismissal, [&](int code) {
+        result = code;
+        loop.quit();
+    });
+    // The opener went away: the layer goes with it and nobody answers.
+    connect(layer.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    const QPointer<QDialog> waited(dialog);
+    waitedDialogs().append(waited);
+    CloseHold::instance().enter(window);
+    if (layer) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    CloseHold::instance().leave();
+    waitedDialogs().removeIf(
+        [&waited](const QPointer<QDialog>& entry) { return entry.isNull() || entry == waited; });
+    return result;
+}
+
+bool DialogLayer::isWindowClosing() {
+    return CloseHold::instance().closeRequested();
+}
 
 DialogLayer::DialogLayer(QWidget* host, QWidget* dialog, Dismissal dismissal)
     : QWidget(host), m_host(host), m_dialog(dialog), m_dismissal(dismissal) {
@@ -79,7 +187,10 @@ void DialogLayer::open() {
 void DialogLayer::place() {
     setGeometry(m_host->rect());
     const QSize room = (size() - QSize(2 * margin, 2 * margin)).expandedTo(QSize(0, 0));
-    QSize wanted = m_dialog->sizeHint().expandedTo(m_dialog->minimumSizeHint());
+    // A dialog that was given a size keeps it as far as the window allows.
+    QSize wanted =
+        m_dialog->testAttribute(Qt::WA_Resized) ? m_dialog->size() : m_dialog->sizeHint();
+    wanted = wanted.expandedTo(m_dialog->minimumSizeHint());
     if (m_dialog->hasHeightForWidth()) {
         wanted.setHeight(m_dialog->heightForWidth(std::min(wanted.width(), room.width())));
     }

@@ -43,6 +43,22 @@ public:
     static DialogLayer* showDialog(QWidget* opener, QDialog* dialog, Dismissal dismissal,
                                    std::function<void(int result)> finished);
 
+    // Shows a QDialog in a layer and waits for it in a local event loop, the
+    // way QDialog::exec() does, so that a screen can ask a question as plain
+    // code. Returns the dialog's result code; QDialog::Rejected when it was
+    // dismissed, when `opener` went away, or when the window is closing.
+    // Without an opener the dialog is shown as a modal window of its own.
+    //
+    // A close of the window while such dialogs wait is held back: every open
+    // layer is finished as rejected (even one that is not dismissable), the
+    // waiting code returns, and the window is closed again once the last of
+    // them has returned, so nothing is destroyed under code that still runs.
+    static int exec(QWidget* opener, QDialog* dialog, Dismissal dismissal);
+
+    // True from a held-back close of the window until the window has been
+    // asked to close again: no new dialog may start.
+    static bool isWindowClosing();
+
     QWidget* dialog() const { return m_dialog; }
     bool isDismissable() const { return m_dismissal == Dismissal::ByClickOutsideOrEsc; }
 
@@ -65,6 +81,8 @@ private:
     void focusFirst();
     void requestDismissal();
     bool takesTabFocus(const QWidget* candidate) const;
+
+    class CloseHold;
 
     QWidget* m_host = nullptr;
     QWidget* m_dialog = nullptr;
