@@ -19,7 +19,7 @@ QT_QPA_PLATFORM=offscreen "$writer" "$work/receipt.pdf" 1 2>/dev/null
 
 cat >"$work/session.sh" <<'SESSION'
 set -u
-work=$1 bundle=$2 readingRuns=$3 SHOT=${4:-}
+work=$1 bundle=$2 readingRuns=$3 SHOT=${4:-} SHOTS=${5:-}
 mkdir -m 700 -p "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 # Every Qt message is marked with its type, so warnings stand out from the
@@ -77,6 +77,12 @@ pick_file() {
     echo "file dialog did not take the path"
 }
 
+# shot NAME: with SHOTS set (a folder), the window as it is now, for the docs.
+shot() {
+    [ -n "$SHOTS" ] && import -window "$wid" "$SHOTS/$1.png"
+    return 0
+}
+
 # close_and_check CASE: Alt+F4 through the window manager, then the checks.
 close_and_check() {
     local started ended status=0
@@ -112,10 +118,48 @@ for run in $(seq "$readingRuns"); do
     close_and_check "reading run $run"
 done
 
+# The app's own dialogs, shown inside the window. Positions are those of the
+# default 1280x720 window.
+fresh_home first-run
+start_app
+sleep 1
+shot first-run
+close_and_check "first-run dialog open"
+
+fresh_home change-folder with-save-folder
+start_app
+click 585 87
+sleep 1
+shot change-folder
+close_and_check "change-folder dialog open"
+
+fresh_home picker with-save-folder
+start_app
+pick_file "$work/receipt.pdf"
+sleep 4
+click 565 571
+sleep 1
+shot vendor-picker
+close_and_check "vendor picker open"
+
+# Filing: the move that is under way finishes, then the app quits.
+fresh_home filing with-save-folder
+start_app
+pick_file "$work/receipt.pdf"
+sleep 4
+height=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+click 320 $((height - 36))
+close_and_check "filing"
+filed=$(find "$home/save" -name '*.pdf' | wc -l)
+if [ "$filed" -ne 1 ] || [ -e "$work/receipt.pdf" ]; then
+    echo "filing: $filed filed document(s), source still there: $([ -e "$work/receipt.pdf" ] && echo yes || echo no)"
+    failures=$((failures + 1))
+fi
+
 echo "failures: $failures"
 SESSION
 
 output=$(timeout 840 xvfb-run -a -s "-screen 0 1600x900x24" \
-    bash "$work/session.sh" "$work" "$bundle" "$readingRuns" "${SHOT:-}" 2>&1) || true
+    bash "$work/session.sh" "$work" "$bundle" "$readingRuns" "${SHOT:-}" "${SHOTS:-}" 2>&1) || true
 echo "$output"
 grep -qx "failures: 0" <<<"$output"
