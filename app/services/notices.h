@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <functional>
 
 namespace qm {
+
+struct NoticeAction {
+    QString label;
+    std::function<void()> run;
+};
 
 // Transient notices at the bottom of the window, shown one after another.
 class Notices {
@@ -18,6 +24,13 @@ public:
     virtual void showPersistentSuccess(const QString& title, const QString& subtitle,
                                        const QString& actionLabel,
                                        std::function<void()> action) = 0;
+    // The same with several actions side by side (the filing success offers
+    // "📁 開く" and "元に戻す"). Where only one action can be shown, the first.
+    virtual void showPersistentSuccess(const QString& title, const QString& subtitle,
+                                       const QList<NoticeAction>& actions) {
+        const NoticeAction first = actions.value(0);
+        showPersistentSuccess(title, subtitle, first.label, first.run);
+    }
     // Hides the visible notice, if any (queued ones still follow).
     virtual void hideCurrent() = 0;
 };

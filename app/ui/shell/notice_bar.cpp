@@ -43,10 +43,13 @@ NoticeBar::NoticeBar(QWidget* window) : QWidget(window) {
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("noticeSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_action = new QPushButton(this);
-    m_action->setObjectName(QStringLiteral("noticeAction"));
-    m_action->setFlat(true);
-    m_action->setCursor(Qt::PointingHandCursor);
+    for (const char* name : {"noticeAction", "noticeSecondAction"}) {
+        auto* action = new QPushButton(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setFlat(true);
+        action->setCursor(Qt::PointingHandCursor);
+        m_actions.append(action);
+    }
     m_dismiss = new QPushButton(this);
     m_dismiss->setObjectName(QStringLiteral("noticeDismiss"));
     m_dismiss->setFlat(true);
@@ -68,29 +71,38 @@ NoticeBar::NoticeBar(QWidget* window) : QWidget(window) {
     row->setSpacing(12);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
-    row->addWidget(m_action, 0, Qt::AlignVCenter);
+    for (QPushButton* action : std::as_const(m_actions)) {
+        row->addWidget(action, 0, Qt::AlignVCenter);
+    }
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
 
     m_displayTimer.setSingleShot(true);
     connect(&m_displayTimer, &QTimer::timeout, this, &NoticeBar::hideCurrent);
-    connect(m_action, &QPushButton::clicked, this, &NoticeBar::runAction);
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        connect(m_actions[i], &QPushButton::clicked, this, [this, i] { runAction(i); });
+    }
     connect(m_dismiss, &QPushButton::clicked, this, &NoticeBar::hideCurrent);
     window->installEventFilter(this);
     hide();
 }
 
 void NoticeBar::showError(const QString& message, int displayMs) {
-    enqueue({Kind::Error, message, {}, {}, {}, displayMs, false});
+    enqueue({Kind::Error, message, {}, {}, displayMs, false});
 }
 
 void NoticeBar::showMessage(const QString& message, int displayMs) {
-    enqueue({Kind::Message, message, {}, {}, {}, displayMs, false});
+    enqueue({Kind::Message, message, {}, {}, displayMs, false});
 }
 
 void NoticeBar::showPersistentSuccess(const QString& title, const QString& subtitle,
                                       const QString& actionLabel, std::function<void()> action) {
+    showPersistentSuccess(title, subtitle, QList<NoticeAction>{{actionLabel, std::move(action)}});
+}
+
+void NoticeBar::showPersistentSuccess(const QString& title, const QString& subtitle,
+                                      const QList<NoticeAction>& actions) {
     // Given the usual five seconds, but marked to persist: only the user closes it.
-    enqueue({Kind::Success, title, subtitle, actionLabel, std::move(action), 5000, true});
+    enqueue({Kind::Success, title, subtitle, actions.mid(0, m_actions.size()), 5000, true});
 }
 
 void NoticeBar::hideCurrent() {
@@ -155,8 +167,11 @@ void NoticeBar::present(const Notice& notice) {
     m_title->setFont(titleFont);
     m_subtitle->setText(notice.subtitle);
     m_subtitle->setVisible(!notice.subtitle.isEmpty());
-    m_action->setText(notice.actionLabel);
-    m_action->setVisible(!notice.actionLabel.isEmpty());
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        const QString label = notice.actions.value(i).label;
+        m_actions[i]->setText(label);
+        m_actions[i]->setVisible(!label.isEmpty());
+    }
     m_dismiss->setVisible(notice.persistent);
     place();
     show();
@@ -181,11 +196,11 @@ void NoticeBar::place() {
                 height);
 }
 
-void NoticeBar::runAction() {
-    if (!m_current) {
+void NoticeBar::runAction(qsizetype index) {
+    if (!m_current || index >= m_current->actions.size()) {
         return;
     }
-    auto action = m_current->action;
+    auto action = m_current->actions[index].run;
     hideCurrent();
     if (action) {
         action();

@@ -29,6 +29,8 @@ public:
     void showMessage(const QString& message, int displayMs) override;
     void showPersistentSuccess(const QString& title, const QString& subtitle,
                                const QString& actionLabel, std::function<void()> action) override;
+    void showPersistentSuccess(const QString& title, const QString& subtitle,
+                               const QList<NoticeAction>& actions) override;
     void hideCurrent() override;
 
     // What is on screen now (tests and accessibility).
@@ -46,8 +48,7 @@ private:
         Kind kind = Kind::Message;
         QString title;
         QString subtitle;
-        QString actionLabel;
-        std::function<void()> action;
+        QList<NoticeAction> actions;
         int displayMs = 4000;
         bool persistent = false;
     };
@@ -56,7 +57,7 @@ private:
     void showNext();
     void present(const Notice& notice);
     void place();
-    void runAction();
+    void runAction(qsizetype index);
 
     QQueue<Notice> m_queue;
     std::optional<Notice> m_current;
@@ -64,7 +65,7 @@ private:
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
-    QPushButton* m_action = nullptr;
+    QList<QPushButton*> m_actions; // as many as the widest notice needs
     QPushButton* m_dismiss = nullptr;
 };
 
