@@ -29,6 +29,11 @@ std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const QString& t
     return nonEmpty(QFileDialog::getOpenFileName(parent, title, QString(), nameFilter(extensions)));
 }
 
+QStringList QtFileDialogs::openFiles(QWidget* parent, const QString& title,
+                                     const QStringList& extensions) {
+    return QFileDialog::getOpenFileNames(parent, title, QString(), nameFilter(extensions));
+}
+
 std::optional<QString> QtFileDialogs::pickFolder(QWidget* parent, const QString& title) {
     return nonEmpty(
         QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly));

@@ -9,6 +9,8 @@ class QtFileDialogs final : public FileDialogs {
 public:
     std::optional<QString> openFile(QWidget* parent, const QString& title,
                                     const QStringList& extensions) override;
+    QStringList openFiles(QWidget* parent, const QString& title,
+                          const QStringList& extensions) override;
     std::optional<QString> pickFolder(QWidget* parent, const QString& title) override;
     std::optional<QString> saveFile(QWidget* parent, const QString& title,
                                     const QString& suggestedName,
