@@ -127,6 +127,34 @@ private slots:
         QCOMPARE(opened, 1);
         QVERIFY(!bar->hasVisibleNotice());
     }
+
+    // The filing success offers "📁 開く" and "元に戻す" side by side; each runs
+    // its own action once and closes the notice. A one-action notice hides the
+    // second button again.
+    void twoActionsSideBySide() {
+        QWidget window;
+        window.resize(1280, 720);
+        auto* bar = new qm::NoticeBar(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList ran;
+        bar->showPersistentSuccess(filedTitle, filedSubtitle,
+                                   {{QStringLiteral("📁 開く"), [&ran] { ran << "open"; }},
+                                    {QStringLiteral("元に戻す"), [&ran] { ran << "undo"; }}});
+        auto* first = bar->findChild<QPushButton*>(QStringLiteral("noticeAction"));
+        auto* second = bar->findChild<QPushButton*>(QStringLiteral("noticeSecondAction"));
+        QVERIFY(first->isVisible() && second->isVisible());
+        QCOMPARE(second->text(), QStringLiteral("元に戻す"));
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(ran, QStringList{QStringLiteral("undo")});
+        QVERIFY(!bar->hasVisibleNotice());
+
+        QTest::qWait(10); // the next notice follows as a separate step
+        bar->showPersistentSuccess(filedTitle, filedSubtitle, QStringLiteral("開く"), [] {});
+        QTRY_VERIFY(bar->hasVisibleNotice());
+        QVERIFY(first->isVisible());
+        QVERIFY(!second->isVisible());
+    }
 };
 
 QTEST_MAIN(NoticeBarTest)
