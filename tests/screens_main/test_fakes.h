@@ -17,6 +17,9 @@ class FakeFileDialogs final : public FileDialogs {
 public:
     QQueue<std::optional<QString>> openAnswers;
     QQueue<std::optional<QString>> folderAnswers;
+    QQueue<QStringList> openManyAnswers; // multi-selection; falls back to openAnswers
+    QQueue<std::optional<QString>> saveAnswers;
+    QStringList saveSuggestions;
     QStringList openTitles;
     QList<QStringList> openExtensions;
     QStringList folderTitles;
@@ -31,9 +34,19 @@ public:
         folderTitles << title;
         return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.dequeue();
     }
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString&,
+    QStringList openFiles(QWidget* parent, const QString& title,
+                          const QStringList& extensions) override {
+        if (openManyAnswers.isEmpty()) {
+            return FileDialogs::openFiles(parent, title, extensions);
+        }
+        openTitles << title;
+        openExtensions << extensions;
+        return openManyAnswers.dequeue();
+    }
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString& suggestedName,
                                     const QStringList&) override {
-        return std::nullopt;
+        saveSuggestions << suggestedName;
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
     }
 };
 

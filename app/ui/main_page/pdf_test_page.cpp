@@ -14,9 +14,12 @@
 #include "services/page_navigator.h"
 #include "services/program_runner.h"
 #include "services/save_folder_prompts.h"
+#include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/document_intake.h"
+#include "ui/main_page/duplicate_warning.h"
 #include "ui/main_page/pdf_viewer_controller.h"
 #include "ui/main_page/preview_geometry.h"
+#include "ui/main_page/queue_panel.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/main_page/rename_form.h"
 #include "ui/main_page/rename_form_rules.h"
@@ -75,6 +78,17 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     m_pdfViewerController = new PdfViewerController(this);
     m_intake = new DocumentIntake(this, DocumentIntake::learningReader(m_services.settings));
     connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
+    m_workflow = new ReceiptWorkflow({}, this);
+    connect(m_workflow, &ReceiptWorkflow::duplicateChecked, this, &PdfTestPage::onDuplicateChecked);
+    connect(m_workflow, &ReceiptWorkflow::undone, this, &PdfTestPage::onUndone);
+    connect(m_workflow, &ReceiptWorkflow::undoFailed, this,
+            [this](const ReceiptWorkflow::Filing&, const QString& message) {
+                showError(QStringLiteral("元に戻せませんでした(保存したままです): ") + message);
+            });
+    m_resetTimer = new QTimer(this);
+    m_resetTimer->setSingleShot(true);
+    m_resetTimer->setInterval(resetDelayMs);
+    connect(m_resetTimer, &QTimer::timeout, this, &PdfTestPage::resetState);
 
     buildTopBar();
     buildBody();
@@ -97,6 +111,7 @@ void PdfTestPage::buildTopBar() {
             [this] { setState([this] { m_showPreview = !m_showPreview; }); });
     connect(m_topBar, &TopBar::settingsClicked, this,
             [this] { SettingsScreen::show(m_navigator, m_services); });
+    connect(m_topBar, &TopBar::ledgerClicked, this, &PdfTestPage::openLedger);
 }
 
 void PdfTestPage::buildBody() {
@@ -149,6 +164,14 @@ void PdfTestPage::buildBody() {
     suggestionColumn->addWidget(suggestionHeading);
     suggestionColumn->addWidget(m_suggestionText);
 
+    m_queuePanel = new QueuePanel(m_column);
+    connect(m_queuePanel, &QueuePanel::skipClicked, this, &PdfTestPage::skipDocument);
+    connect(m_queuePanel, &QueuePanel::removeClicked, this, &PdfTestPage::removeQueued);
+    m_duplicateWarning = new DuplicateWarning(m_column);
+    connect(m_duplicateWarning, &DuplicateWarning::skipClicked, this, &PdfTestPage::skipDocument);
+    connect(m_duplicateWarning, &DuplicateWarning::fileAnywayClicked, this,
+            [this] { setState([this] { m_duplicateAcknowledged = true; }); });
+
     m_form = new RenameForm(m_dateController, m_amountController, m_vendorController,
                             m_memoController, m_column);
     connect(m_form, &RenameForm::dateChipClicked, this, &PdfTestPage::chooseDate);
@@ -176,7 +199,9 @@ void PdfTestPage::buildBody() {
 
     m_columnLayout->addWidget(m_saveFolderRow);
     m_columnLayout->addWidget(m_pickButton);
+    m_columnLayout->addWidget(m_queuePanel);
     m_columnLayout->addWidget(m_suggestionBox);
+    m_columnLayout->addWidget(m_duplicateWarning);
     m_columnLayout->addWidget(m_form);
 
     m_columnScroll = new QScrollArea;
@@ -279,10 +304,16 @@ void PdfTestPage::build() {
     m_suggestionBox->setVisible(!suggestion.isEmpty());
     m_suggestionText->setText(suggestion);
 
+    m_queuePanel->setQueue(m_workflow->queue().paths(), hasDocument);
+    // A duplicate needs one more explicit click before it can be filed.
+    const bool duplicateHolds = hasDocument && !m_duplicateOf.isEmpty();
+    m_duplicateWarning->setDuplicate(duplicateHolds ? m_duplicateOf : QString(),
+                                     m_duplicateAcknowledged);
     m_form->setVisible(hasDocument && !m_isLoading);
     m_form->confirmBar()->setVisible(hasDocument && !m_isLoading);
     m_form->refresh({m_dateCandidates, m_amountCandidates, m_selectedDate, m_selectedAmount,
-                     m_selectedVendor, !suggestion.isEmpty()});
+                     m_selectedVendor,
+                     !suggestion.isEmpty() && (!duplicateHolds || m_duplicateAcknowledged)});
     // Resetting the text would drop the user's selection in it.
     if (m_shownStatus != m_statusMessage) {
         m_shownStatus = m_statusMessage;
@@ -381,23 +412,39 @@ void PdfTestPage::onDropped(const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
-    debugLog(QStringLiteral("ドロップされたファイル: ") + paths.first());
-    processPdfFile(paths.first());
+    for (const QString& path : paths) {
+        debugLog(QStringLiteral("ドロップされたファイル: ") + path);
+    }
+    takeDocuments(paths);
+}
+
+// One path is read as always; of several, the PDFs are queued behind the
+// first and the others named once in a notice.
+void PdfTestPage::takeDocuments(const QStringList& paths) {
+    const ReceiptWorkflow::DropPlan plan = m_workflow->acceptDrop(paths, m_currentFilePath);
+    if (plan.loadNow) {
+        processPdfFile(*plan.loadNow);
+    } else {
+        build();
+    }
+    if (!plan.refused.isEmpty()) {
+        showNotice(refusedFilesNotice(plan.refused), 6000);
+    }
 }
 
 void PdfTestPage::extractTextFromPdf() {
     if (m_isLoading || !m_services.fileDialogs) {
         return;
     }
-    const auto path = m_services.fileDialogs->openFile(this, QStringLiteral("領収書PDFを選択"),
-                                                       {QStringLiteral("pdf")});
-    if (path && !path->isEmpty()) {
-        processPdfFile(*path);
+    const QStringList paths = m_services.fileDialogs->openFiles(
+        this, QStringLiteral("領収書PDFを選択"), {QStringLiteral("pdf")});
+    if (!paths.isEmpty() && !paths.first().isEmpty()) {
+        takeDocuments(paths);
     }
 }
 
-void PdfTestPage::processPdfFile(const QString& path) {
-    if (m_services.notices) {
+void PdfTestPage::processPdfFile(const QString& path, bool keepNotice) {
+    if (m_services.notices && !keepNotice) {
         m_services.notices->hideCurrent();
     }
     if (!hasPdfSuffix(path)) {
@@ -410,8 +457,83 @@ void PdfTestPage::processPdfFile(const QString& path) {
         m_isLoading = true;
         m_statusMessage = QStringLiteral("読み込み中...");
         clearDocumentValues();
+        m_duplicateOf.clear();
+        m_duplicateAcknowledged = false;
+        m_confirmPending = false;
     });
+    startDuplicateCheck(path);
     m_intake->start(path);
+}
+
+void PdfTestPage::startDuplicateCheck(const QString& path) {
+    m_workflow->cancelDuplicateCheck();
+    if (m_saveDirectory.isEmpty()) {
+        return;
+    }
+    try {
+        if (const auto root = resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark},
+                                                   m_secureBookmarks)) {
+            m_workflow->checkDuplicate(path, *root);
+        }
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("重複チェックを開始できません: ") + describeFailure(failure));
+    }
+}
+
+void PdfTestPage::onDuplicateChecked(const QString& path, const QString& storedFile) {
+    if (path != m_currentFilePath) {
+        return;
+    }
+    if (!storedFile.isEmpty()) {
+        debugLog(QStringLiteral("重複: ") + path + QStringLiteral(" = ") + storedFile);
+    }
+    const bool confirmNow = m_confirmPending && storedFile.isEmpty();
+    setState([&] {
+        m_duplicateOf = storedFile;
+        m_confirmPending = false;
+    });
+    if (confirmNow) {
+        confirmRename();
+    }
+}
+
+void PdfTestPage::skipDocument() {
+    if (m_currentFilePath.isEmpty()) {
+        return;
+    }
+    debugLog(QStringLiteral("スキップ: ") + m_currentFilePath);
+    m_workflow->cancelDuplicateCheck();
+    loadNextOrReset();
+}
+
+void PdfTestPage::loadNextOrReset() {
+    if (const auto next = m_workflow->queue().takeNext()) {
+        processPdfFile(*next, true);
+    } else {
+        setState([this] {
+            m_statusMessage = initialStatus;
+            clearDocumentValues();
+            m_currentFilePath.clear();
+            m_duplicateOf.clear();
+        });
+    }
+}
+
+void PdfTestPage::removeQueued(int index) {
+    if (m_workflow->queue().removeAt(index)) {
+        build();
+    }
+}
+
+void PdfTestPage::openLedger() {
+    QString root;
+    try {
+        root = resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks)
+                   .value_or(QString());
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("保存先の解決に失敗: ") + describeFailure(failure));
+    }
+    m_ledgerScreen = LedgerScreen::show(m_navigator, m_services, root);
 }
 
 void PdfTestPage::clearDocumentValues() {
@@ -451,6 +573,21 @@ void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult&
         m_amountController->setText(m_selectedAmount);
         m_showPreview = true;
     });
+    // A document brought back by an undo gets the values it was filed with,
+    // ready to be corrected.
+    if (m_restoreValues && path == m_currentFilePath) {
+        const RenameValues values = *std::exchange(m_restoreValues, std::nullopt);
+        setState([&] {
+            m_selectedDate = values.date;
+            m_selectedAmount = values.amount;
+            m_selectedVendor = values.vendor;
+            m_memo = values.memo;
+            m_dateController->setText(values.date);
+            m_amountController->setText(values.amount);
+            m_vendorController->setText(values.vendor);
+            m_memoController->setText(values.memo);
+        });
+    }
 }
 
 // ---------------------------------------------------------------- form
@@ -591,6 +728,15 @@ void PdfTestPage::confirmRename() {
     if (m_currentFilePath.isEmpty()) {
         return;
     }
+    // The check against the save folder is still running: file when it
+    // finds nothing, otherwise its warning stops the filing.
+    if (m_workflow->isCheckingDuplicate()) {
+        m_confirmPending = true;
+        return;
+    }
+    if (!m_duplicateOf.isEmpty() && !m_duplicateAcknowledged) {
+        return;
+    }
     const RenameValues values{m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo};
     logConfirmation(values, suggestedFileName());
     const QString source = m_currentFilePath;
@@ -608,11 +754,11 @@ void PdfTestPage::confirmRename() {
     const FilingRequest request{source, *folder.directory, values, suggestedFileName()};
     auto* watcher = new QFutureWatcher<FilingOutcome>(this);
     connect(watcher, &QFutureWatcher<FilingOutcome>::finished, this,
-            [this, watcher, documentText = m_documentText] {
+            [this, watcher, source, values, documentText = m_documentText] {
                 watcher->deleteLater();
                 const FilingOutcome outcome = watcher->result();
                 if (outcome.result) {
-                    onFiled(*outcome.result, documentText);
+                    onFiled(*outcome.result, source, values, documentText);
                 } else {
                     showError(outcome.failureNotice);
                 }
@@ -628,26 +774,83 @@ void PdfTestPage::confirmRename() {
     }));
 }
 
-void PdfTestPage::onFiled(const FilingResult& result, const QString& documentText) {
-    addToHistory(m_selectedVendor);
-    learnFromFiling(documentText, m_selectedVendor);
+void PdfTestPage::onFiled(const FilingResult& result, const QString& source,
+                          const RenameValues& values, const QString& documentText) {
+    ReceiptWorkflow::Filing filing;
+    filing.document = FiledDocument{source, result.targetPath};
+    filing.vendor = values.vendor;
+    if (const auto* record = m_vendorHistory.find(values.vendor)) {
+        filing.previousRecord = *record;
+    }
+    filing.date = values.date;
+    filing.amount = values.amount;
+    filing.memo = values.memo;
+    const quint64 filingId = m_workflow->rememberFiling(std::move(filing));
+    addToHistory(values.vendor);
+    learnFromFiling(documentText, values.vendor);
     if (m_services.notices) {
         QPointer<PdfTestPage> page(this);
         const QString subPath = result.subPath;
-        m_services.notices->showPersistentSuccess(
-            result.shownName + QStringLiteral(" として保存しました!"),
-            QStringLiteral("保存先: ") + subPath + u'/', QStringLiteral("📁 開く"), [page, subPath] {
-                if (page) {
-                    page->openSaveDirectory(subPath);
-                }
-            });
+        m_services.notices->showPersistentSuccess(result.shownName +
+                                                      QStringLiteral(" として保存しました!"),
+                                                  QStringLiteral("保存先: ") + subPath + u'/',
+                                                  {{QStringLiteral("📁 開く"),
+                                                    [page, subPath] {
+                                                        if (page) {
+                                                            page->openSaveDirectory(subPath);
+                                                        }
+                                                    }},
+                                                   {QStringLiteral("元に戻す"), [page, filingId] {
+                                                        if (page) {
+                                                            page->undoFiling(filingId);
+                                                        }
+                                                    }}});
     }
-    QTimer::singleShot(resetDelayMs, this, &PdfTestPage::resetState);
+    if (m_ledgerScreen) {
+        m_ledgerScreen->refresh();
+    }
+    // The next document of the queue comes at once; without one, the page
+    // clears itself after a moment as always.
+    if (!m_workflow->queue().isEmpty() && m_currentFilePath.isEmpty()) {
+        loadNextOrReset();
+    } else {
+        m_resetTimer->start();
+    }
+}
+
+void PdfTestPage::undoFiling(quint64 filingId) {
+    if (!m_workflow->undo(filingId)) {
+        showNotice(QStringLiteral("元に戻せるのは最後に保存した1件だけです"), 4000);
+    }
+}
+
+void PdfTestPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome) {
+    if (m_vendorHistory.retract(filing.vendor, filing.previousRecord)) {
+        saveHistory();
+    }
+    m_resetTimer->stop();
+    // A document the queue put on the page meanwhile waits again at the front.
+    if (!m_currentFilePath.isEmpty()) {
+        m_workflow->queue().pushFront(m_currentFilePath);
+    }
+    m_restoreValues = RenameValues{filing.date, filing.amount, filing.vendor, filing.memo};
+    processPdfFile(outcome.restoredPath);
+    const QString name = outcome.restoredPath.mid(outcome.restoredPath.lastIndexOf(u'/') + 1);
+    showNotice(QStringLiteral("元に戻しました: ") + name, 4000);
+    if (m_ledgerScreen) {
+        m_ledgerScreen->refresh();
+    }
 }
 
 void PdfTestPage::addToHistory(const QString& vendor) {
     const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
-    if (!m_vendorHistory.add(vendor, now) || !m_services.settings) {
+    if (m_vendorHistory.add(vendor, now)) {
+        saveHistory();
+    }
+}
+
+void PdfTestPage::saveHistory() {
+    if (!m_services.settings) {
         return;
     }
     try {

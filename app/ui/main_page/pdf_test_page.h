@@ -5,10 +5,15 @@
 #include "services/app_services.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
+
+#include "core/extraction/file_name_suggestion.h"
+#include "ui/ledger/ledger_screen.h"
+#include "ui/main_page/receipt_workflow.h"
 
 class QFrame;
 class QLabel;
@@ -16,11 +21,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace qm {
 
 class DocumentIntake;
+class DuplicateWarning;
+class LedgerScreen;
+class QueuePanel;
 class DropArea;
 class PageNavigator;
 class PdfViewerController;
@@ -63,6 +72,12 @@ public:
     bool isWideLayout() const { return m_wide; }
     const VendorUsageHistory& vendorHistory() const { return m_vendorHistory; }
     QString suggestedFileName() const;
+    // The stored file with the same content as the loaded document (relative
+    // to the save folder), or empty.
+    const QString& duplicateOf() const { return m_duplicateOf; }
+    bool isDuplicateAcknowledged() const { return m_duplicateAcknowledged; }
+    const ReceiptWorkflow& workflow() const { return *m_workflow; }
+    LedgerScreen* ledgerScreen() const { return m_ledgerScreen; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,8 +104,17 @@ private:
 
     // Intake.
     void onDropped(const QStringList& paths);
+    void takeDocuments(const QStringList& paths);
     void extractTextFromPdf();
-    void processPdfFile(const QString& path);
+    // `keepNotice`: a document loaded by the queue or an undo leaves the
+    // success notice (and its undo action) on screen.
+    void processPdfFile(const QString& path, bool keepNotice = false);
+    void startDuplicateCheck(const QString& path);
+    void onDuplicateChecked(const QString& path, const QString& storedFile);
+    void skipDocument();
+    void loadNextOrReset();
+    void removeQueued(int index);
+    void openLedger();
     void applyReadResult(const QString& path, const DocumentReadResult& result);
     void clearDocumentValues();
 
@@ -108,9 +132,13 @@ private:
 
     // Confirm.
     void confirmRename();
-    void onFiled(const FilingResult& result, const QString& documentText);
+    void onFiled(const FilingResult& result, const QString& source, const RenameValues& values,
+                 const QString& documentText);
     void addToHistory(const QString& vendor);
     void learnFromFiling(const QString& documentText, const QString& vendor);
+    void undoFiling(quint64 filingId);
+    void onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome);
+    void saveHistory();
 
     // Preview.
     void movePreview(const QPointF& delta);
@@ -155,6 +183,15 @@ private:
     PdfViewerController* m_pdfViewerController = nullptr;
     bool m_isPreviewZoomed = false;
 
+    // Batches of receipts: queue, duplicate check, undo.
+    ReceiptWorkflow* m_workflow = nullptr;
+    QString m_duplicateOf;
+    bool m_duplicateAcknowledged = false;
+    bool m_confirmPending = false;               // confirmed while the duplicate check ran
+    std::optional<RenameValues> m_restoreValues; // typed back after an undo reloads
+    QTimer* m_resetTimer = nullptr;
+    QPointer<LedgerScreen> m_ledgerScreen;
+
     // Views and helpers.
     DocumentIntake* m_intake = nullptr;
     TopBar* m_topBar = nullptr;
@@ -167,6 +204,8 @@ private:
     QFrame* m_suggestionBox = nullptr;
     QLabel* m_suggestionText = nullptr;
     RenameForm* m_form = nullptr;
+    QueuePanel* m_queuePanel = nullptr;
+    DuplicateWarning* m_duplicateWarning = nullptr;
     QFrame* m_divider = nullptr;
     QPlainTextEdit* m_textArea = nullptr;
     ReceiptPreviewPanel* m_preview = nullptr;

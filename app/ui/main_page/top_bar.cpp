@@ -45,16 +45,30 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     m_settings->setIcon(appIcon(AppIcon::Settings, QColor(0x1D, 0x1B, 0x20)));
     m_settings->setToolTip(QStringLiteral("設定"));
 
+    m_ledger = new QToolButton(this);
+    m_ledger->setObjectName(QStringLiteral("ledgerButton"));
+    m_ledger->setAutoRaise(true);
+    m_ledger->setIcon(appIcon(AppIcon::Folder, QColor(0x1D, 0x1B, 0x20)));
+    m_ledger->setIconSize(QSize(22, 22));
+    m_ledger->setText(QStringLiteral("保存済みの領収書"));
+    m_ledger->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_ledger->setToolTip(QStringLiteral("保存済みの領収書を検索・書き出し"));
+    m_ledger->setFixedHeight(40);
+    m_ledger->setCursor(Qt::PointingHandCursor);
+    m_ledger->setStyleSheet(QStringLiteral("QToolButton { padding: 0 10px; }"));
+
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(m_title, 1);
     row->addWidget(m_previewToggle);
+    row->addWidget(m_ledger);
     row->addWidget(m_settings);
     row->addSpacing(16);
 
     connect(m_previewToggle, &QToolButton::clicked, this, &TopBar::previewToggleClicked);
     connect(m_settings, &QToolButton::clicked, this, &TopBar::settingsClicked);
+    connect(m_ledger, &QToolButton::clicked, this, &TopBar::ledgerClicked);
     setPreviewToggle(false, false);
 }
 

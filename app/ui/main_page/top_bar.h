@@ -9,7 +9,8 @@ namespace qm {
 class ElidedLink;
 
 // The main page's top bar: title, the preview toggle (while a document is
-// held) and the settings button, with a 16-pixel gap at the end.
+// held), the filed-receipts button and the settings button, with a 16-pixel
+// gap at the end.
 class TopBar final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TopBar)
@@ -23,11 +24,13 @@ public:
 signals:
     void previewToggleClicked();
     void settingsClicked();
+    void ledgerClicked();
 
 private:
     ElidedLink* m_title = nullptr;
     QToolButton* m_previewToggle = nullptr;
     QToolButton* m_settings = nullptr;
+    QToolButton* m_ledger = nullptr;
 };
 
 } // namespace qm
