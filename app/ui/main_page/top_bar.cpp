@@ -6,10 +6,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace qm {
 namespace {
+
+constexpr int compactBelowWidth = 720;
 
 QToolButton* iconButton(const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -70,6 +73,14 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     connect(m_settings, &QToolButton::clicked, this, &TopBar::settingsClicked);
     connect(m_ledger, &QToolButton::clicked, this, &TopBar::ledgerClicked);
     setPreviewToggle(false, false);
+}
+
+void TopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The label of the filed-receipts button gives way to the title in a
+    // narrow window; the icon and its tooltip stay.
+    m_ledger->setToolButtonStyle(width() >= compactBelowWidth ? Qt::ToolButtonTextBesideIcon
+                                                              : Qt::ToolButtonIconOnly);
 }
 
 void TopBar::setTitle(const QString& title) {

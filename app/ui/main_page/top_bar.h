@@ -26,6 +26,9 @@ signals:
     void settingsClicked();
     void ledgerClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     ElidedLink* m_title = nullptr;
     QToolButton* m_previewToggle = nullptr;
