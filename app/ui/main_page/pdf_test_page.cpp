@@ -677,7 +677,13 @@ void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
     setState([&] {
         m_saveDirectory = *chosen;
         m_saveDirectoryBookmark.clear();
+        m_duplicateOf.clear();
+        m_duplicateAcknowledged = false;
     });
+    // The document on the page is compared with the new folder instead.
+    if (!m_currentFilePath.isEmpty()) {
+        startDuplicateCheck(m_currentFilePath);
+    }
     if (!m_services.settings) {
         return;
     }
