@@ -6,12 +6,12 @@
 #include "core/ledger/ledger_filter_proxy.h"
 #include "core/ledger/ledger_table_model.h"
 #include "core/ledger/ledger_totals.h"
-#include "main/page_navigator.h"
+#include "services/page_navigator.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
 #include "services/program_runner.h"
 #include "services/url_launcher.h"
-#include "widgets/widget_icons.h"
+#include "ui/style/widget_icons.h"
 
 #include <QDate>
 #include <QFutureWatcher>
