@@ -24,7 +24,7 @@ private:
     RecordingNavigator navigator;
 
     SettingsScreen* openScreen() {
-        SettingsScreen::show(navigator, world->services());
+        SettingsScreen::open(navigator, world->services());
         auto* screen = qobject_cast<SettingsScreen*>(navigator.pages.last());
         screen->show();
         [&] { QTRY_VERIFY(!screen->isLoadingFavorites()); }();
@@ -124,7 +124,7 @@ private slots:
         // Another machine: a fresh store, no favorites, so no choice dialog.
         ScreenWorld other;
         other.fileDialogs.openAnswer = world->dir.filePath(QStringLiteral("carry.json"));
-        SettingsScreen::show(navigator, other.services());
+        SettingsScreen::open(navigator, other.services());
         auto* second = qobject_cast<SettingsScreen*>(navigator.pages.last());
         QTRY_VERIFY(!second->isLoadingFavorites());
         press(second, QStringLiteral("importButton"));

@@ -33,7 +33,7 @@ private:
         return world->store->readString(QString::fromLatin1(learnedVendorNumbersKey));
     }
     LearnedNumbersCard* openCard() {
-        SettingsScreen::show(navigator, world->services());
+        SettingsScreen::open(navigator, world->services());
         auto* screen = qobject_cast<SettingsScreen*>(navigator.pages.last());
         screen->resize(800, 900);
         screen->show();

@@ -32,7 +32,7 @@ private:
 
     // A settings screen pushed through the navigator, loaded and shown.
     SettingsScreen* openScreen() {
-        SettingsScreen::show(navigator, world->services());
+        SettingsScreen::open(navigator, world->services());
         auto* screen = qobject_cast<SettingsScreen*>(navigator.pages.last());
         screen->resize(800, 700);
         screen->show();
@@ -298,7 +298,7 @@ private slots:
         DialogFavoritesPrompts realPrompts;
         AppServices services = world->services();
         services.favoritesPrompts = &realPrompts;
-        SettingsScreen::show(navigator, services);
+        SettingsScreen::open(navigator, services);
         auto* screen = qobject_cast<SettingsScreen*>(navigator.pages.last());
         screen->show();
         QTRY_VERIFY(!screen->isLoadingFavorites());

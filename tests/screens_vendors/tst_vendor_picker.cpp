@@ -337,7 +337,7 @@ private slots:
             QVERIFY(tile != nullptr);
             tile->click();
         });
-        QCOMPARE(VendorPickerDialog::show(nullptr, {{QStringLiteral("Zeta"), 1}}, services),
+        QCOMPARE(VendorPickerDialog::pickVendor(nullptr, {{QStringLiteral("Zeta"), 1}}, services),
                  std::optional<QString>(QStringLiteral("Zeta")));
 
         QTimer::singleShot(0, [] {
@@ -345,7 +345,7 @@ private slots:
             QVERIFY(dialog != nullptr);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        QCOMPARE(VendorPickerDialog::show(nullptr, {}, services), std::nullopt);
+        QCOMPARE(VendorPickerDialog::pickVendor(nullptr, {}, services), std::nullopt);
     }
 
     void importThroughThePickerUpdatesItsFavorites() {

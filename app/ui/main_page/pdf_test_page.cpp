@@ -110,7 +110,7 @@ void PdfTestPage::buildTopBar() {
     connect(m_topBar, &TopBar::previewToggleClicked, this,
             [this] { setState([this] { m_showPreview = !m_showPreview; }); });
     connect(m_topBar, &TopBar::settingsClicked, this,
-            [this] { SettingsScreen::show(m_navigator, m_services); });
+            [this] { SettingsScreen::open(m_navigator, m_services); });
     connect(m_topBar, &TopBar::ledgerClicked, this, &PdfTestPage::openLedger);
 }
 
@@ -632,7 +632,7 @@ void PdfTestPage::chooseAmount(const QString& amount) {
 
 void PdfTestPage::pickVendor() {
     const auto historyCounts = m_vendorHistory.counts();
-    const auto chosen = VendorPickerDialog::show(this, historyCounts, m_services);
+    const auto chosen = VendorPickerDialog::pickVendor(this, historyCounts, m_services);
     if (!chosen) {
         return;
     }

@@ -67,7 +67,7 @@ QFrame* card(const QString& objectName, const QString& background, QWidget* pare
 
 } // namespace
 
-void SettingsScreen::show(PageNavigator& navigator, const AppServices& services) {
+void SettingsScreen::open(PageNavigator& navigator, const AppServices& services) {
     navigator.push(new SettingsScreen(navigator, services));
 }
 

@@ -27,8 +27,7 @@ public:
     static constexpr std::chrono::milliseconds defaultLoadLimit{5000};
 
     // Pushes the page over the caller; returns at once.
-    static void show(PageNavigator& navigator, const AppServices& services);
-    using QWidget::show;
+    static void open(PageNavigator& navigator, const AppServices& services);
 
     // `load` replaces the store read (tests); `loadLimit` bounds the first load.
     SettingsScreen(PageNavigator& navigator, const AppServices& services, LoadFunction load = {},

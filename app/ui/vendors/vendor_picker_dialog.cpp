@@ -62,9 +62,9 @@ QPushButton* exchangeButton(const QString& text, const QIcon& icon, const QStrin
 
 } // namespace
 
-std::optional<QString> VendorPickerDialog::show(QWidget* parent,
-                                                const QList<QPair<QString, qint64>>& historyCounts,
-                                                const AppServices& services) {
+std::optional<QString>
+VendorPickerDialog::pickVendor(QWidget* parent, const QList<QPair<QString, qint64>>& historyCounts,
+                               const AppServices& services) {
     auto* dialog = new VendorPickerDialog(historyCounts, services, nullptr);
     // Taken while it closes: the layer deletes it afterwards.
     std::optional<QString> chosen;

@@ -26,10 +26,9 @@ class VendorPickerDialog final : public QDialog {
 
 public:
     // Yields the tapped name, or nullopt when dismissed.
-    static std::optional<QString> show(QWidget* parent,
-                                       const QList<QPair<QString, qint64>>& historyCounts,
-                                       const AppServices& services);
-    using QDialog::show;
+    static std::optional<QString> pickVendor(QWidget* parent,
+                                             const QList<QPair<QString, qint64>>& historyCounts,
+                                             const AppServices& services);
 
     VendorPickerDialog(const QList<QPair<QString, qint64>>& historyCounts,
                        const AppServices& services, QWidget* parent = nullptr);
