@@ -47,7 +47,7 @@ QString openAndAnswer(Dialog dialog, Window& window) {
     DialogFavoritesPrompts favoritesPrompts;
     switch (dialog) {
     case Dialog::Picker: {
-        const auto chosen = VendorPickerDialog::show(window.page, {}, window.services);
+        const auto chosen = VendorPickerDialog::pickVendor(window.page, {}, window.services);
         return chosen ? *chosen : QStringLiteral("none");
     }
     case Dialog::ChangeFolder:
