@@ -76,10 +76,14 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// The text layer alone (recognition of the picture page is off; the scanned
+// receipt tests cover what it adds).
 TEST_F(ReadDocument, ReadsEveryPageInOrderAndExtracts) {
+    DocumentReadOptions textLayerOnly;
+    textLayerOnly.recognizeScans = false;
     for (const QString& name : QStringList{"receipt.pdf", "RECEIPT.PDF"}) {
         SCOPED_TRACE(name.toStdString());
-        const DocumentReadResult result = readDocument(receipt(name));
+        const DocumentReadResult result = readDocumentWith(receipt(name), textLayerOnly);
         ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
         const QString& text = result.message;
         // Page texts, each followed by a line feed; the picture page adds only its own.
@@ -320,7 +324,9 @@ TEST_F(ReadDocument, KeepsPageOrderWhenReadingPagesInParallel) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(normalizeDocumentText(pdfPageTexts(bytes)), expected);
-    EXPECT_EQ(readDocument(path("long.pdf")).message, expected);
+    DocumentReadOptions textLayerOnly;
+    textLayerOnly.recognizeScans = false;
+    EXPECT_EQ(readDocumentWith(path("long.pdf"), textLayerOnly).message, expected);
 }
 
 TEST_F(ReadDocument, GivesTheSameResultOnWorkerThreads) {

@@ -94,4 +94,23 @@ bool writeScannedPdf(const QString& path, const QList<QImage>& pages) {
     return painter.end();
 }
 
+bool writeTextPageThenScan(const QString& path, const QStringList& lines, const QImage& scan) {
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(40, 60 + i * 20, lines[i]);
+    if (!writer.newPage())
+        return false;
+    const double dpi = scan.dotsPerMeterX() * 0.0254;
+    painter.drawImage(QRectF(20, 20, scan.width() / dpi * 72.0, scan.height() / dpi * 72.0), scan);
+    return painter.end();
+}
+
 } // namespace qm::fixtures

@@ -19,4 +19,8 @@ QImage blankScan(int dotsPerInch = 100);
 // resolution, as scanner software writes them. No text layer.
 bool writeScannedPdf(const QString& path, const QList<QImage>& pages);
 
+// A PDF whose first page carries the lines as text and whose second page is
+// the scan, like a typed cover letter with a scanned receipt behind it.
+bool writeTextPageThenScan(const QString& path, const QStringList& lines, const QImage& scan);
+
 } // namespace qm::fixtures

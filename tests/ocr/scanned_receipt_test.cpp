@@ -56,6 +56,25 @@ TEST_F(ScannedReceipt, IsRecognisedToItsDateTotalAndVendor) {
     EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 1}}));
 }
 
+TEST_F(ScannedReceipt, TakesThePlaceOfItsPageBehindATextPage) {
+    const QString file = path("mixed.pdf");
+    ASSERT_TRUE(fixtures::writeTextPageThenScan(file, {"経費精算書 添付資料", "担当 経理部"},
+                                                fixtures::scannedReceipt(receiptLines)));
+    QList<std::pair<int, int>> progress;
+    DocumentReadOptions options;
+    options.recognitionProgress = [&](int page, int pages) { progress.append({page, pages}); };
+    const DocumentReadResult result = readDocumentWith(file, options);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok);
+    EXPECT_TRUE(result.recognizedFromImage);
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 1}}));
+    const QString text = result.message;
+    EXPECT_TRUE(text.startsWith(recognizedTextNotice() + '\n' + "経費精算書"))
+        << text.toStdString();
+    EXPECT_GT(text.indexOf("領収書"), text.indexOf("担当 経理部"));
+    EXPECT_EQ(result.amounts.value(0), "1650");
+    EXPECT_EQ(result.vendor, "Apple Store");
+}
+
 TEST_F(ScannedReceipt, GivesTheNoTextMessageWithRecognitionOffOrNothingRecognised) {
     const QString receipt = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
     const QString blank = scan("blank.pdf", {fixtures::blankScan(), fixtures::blankScan()});

@@ -54,22 +54,41 @@ DocumentReadResult withoutText() {
     return result;
 }
 
-// A document without a text layer: its page images, recognised.
-DocumentReadResult recognized(const QByteArray& pdfBytes, const DocumentReadOptions& options) {
-    const ScanRecognition scan =
-        recognizeScannedPagesInModule(pdfBytes, {options.recognitionProgress, options.isCancelled});
-    if (scan.cancelled) {
-        DocumentReadResult result;
-        result.status = DocumentReadStatus::Cancelled;
-        return result;
+DocumentReadResult cancelledRead() {
+    DocumentReadResult result;
+    result.status = DocumentReadStatus::Cancelled;
+    return result;
+}
+
+// Pages without text are recognised from their images (the first
+// maxRecognizedPages of them) and their cleaned text takes their place among
+// the pages; the notice lines go above the text when anything was recognised.
+DocumentReadResult withRecognizedPages(const QByteArray& pdfBytes, QStringList pageTexts,
+                                       const QList<int>& textless,
+                                       const DocumentReadOptions& options) {
+    const QList<int> toRecognize = textless.mid(0, maxRecognizedPages);
+    const ScanRecognition scan = recognizeScannedPagesInModule(
+        pdfBytes, toRecognize, {options.recognitionProgress, options.isCancelled});
+    if (scan.cancelled)
+        return cancelledRead();
+    bool anyRecognized = false;
+    for (qsizetype i = 0; i < scan.pageTexts.size(); ++i) {
+        const QString cleaned = cleanRecognizedText(normalizeDocumentText(scan.pageTexts[i]));
+        anyRecognized = anyRecognized || !isBlank(cleaned);
+        pageTexts[toRecognize[i]] = cleaned;
     }
-    const QString text = cleanRecognizedText(normalizeDocumentText(scan.text));
+    // Recognised pages are normalised already; NFKC and the ditto rule leave
+    // normalised text as it is.
+    const QString text = normalizeDocumentText(joinPageTexts(std::move(pageTexts)));
     if (isBlank(text))
         return withoutText();
     DocumentReadResult result = extracted(text, options.learned);
+    if (!anyRecognized)
+        return result;
     QString notice = recognizedTextNotice() + QLatin1Char('\n');
-    if (scan.pagesRecognized < scan.pageCount)
-        notice += recognitionLimitNotice(scan.pageCount, scan.pagesRecognized) + QLatin1Char('\n');
+    if (toRecognize.size() < textless.size())
+        notice += recognitionLimitNotice(int(textless.size()), int(toRecognize.size())) +
+                  QLatin1Char('\n');
     result.message = notice + text;
     result.recognizedFromImage = true;
     return result;
@@ -168,14 +187,21 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
     }
     try {
         const QByteArray bytes = readWholeFile(path);
-        const QString text = normalizeDocumentText(pdfPageTexts(bytes, options.isCancelled));
-        if (!isBlank(text))
-            return extracted(text, options.learned);
-        return options.recognizeScans ? recognized(bytes, options) : withoutText();
+        QStringList pageTexts = PdfTextReader::readPageTexts(bytes, options.isCancelled);
+        QList<int> textless;
+        if (options.recognizeScans)
+            for (int page = 0; page < int(pageTexts.size()); ++page)
+                if (isBlank(pageTexts[page]))
+                    textless.append(page);
+        if (!textless.isEmpty())
+            return withRecognizedPages(bytes, std::move(pageTexts), textless, options);
+        // Handed on, so each stage's text goes as soon as the next one exists.
+        const QString text = normalizeDocumentText(joinPageTexts(std::move(pageTexts)));
+        if (isBlank(text))
+            return withoutText();
+        return extracted(text, options.learned);
     } catch (const DocumentReadCancelled&) {
-        DocumentReadResult result;
-        result.status = DocumentReadStatus::Cancelled;
-        return result;
+        return cancelledRead();
     } catch (const DocumentReadError& error) {
         return failed(error.description());
     } catch (const std::bad_alloc&) {

@@ -25,8 +25,8 @@ struct DocumentReadResult {
     QStringList dates;   // Ok only
     QStringList amounts; // Ok only
     QString vendor;      // Ok only, may be empty
-    // Ok only: the text was recognised from the page images (the document had
-    // no text layer); message then starts with the notice lines.
+    // Ok only: text was recognised from the images of pages without text;
+    // message then starts with the notice lines.
     bool recognizedFromImage = false;
     // The rule behind each candidate, parallel to dates and amounts: "spec",
     // "extra", "learned-number" or "learned-name"; "" for an empty vendor.
@@ -36,7 +36,7 @@ struct DocumentReadResult {
 };
 
 struct DocumentReadOptions {
-    // Recognise the pages of a document without text (image-only scans).
+    // Recognise the pages without text (image-only scans) from their images.
     bool recognizeScans = true;
     // Before each recognised page: (page number from 1, pages to recognise).
     // Called on the reading thread.
@@ -85,9 +85,10 @@ QString joinPageTexts(QStringList pageTexts);
 QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled = {});
 
 // The whole reading pipeline: name check, read the file into memory, PDF page
-// texts, normalisation, the three extractors. A document without text is
-// recognised from its page images (unless the options turn that off), and the
-// recognised text is cleaned of typical misreadings before extraction.
+// texts, normalisation, the three extractors. Pages without text are
+// recognised from their images (unless the options turn that off; at most
+// maxRecognizedPages of them), and the recognised text is cleaned of typical
+// misreadings before extraction.
 // Blocking: call it off the UI thread. Never throws.
 DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options);
 

@@ -25,7 +25,9 @@ QImage rotatedGrey(const QImage& grey, double degrees);
 QImage binarized(const QImage& grey, int threshold);
 
 // The steps the recogniser uses: straighten a lean of more than 0.1°, then
-// binarise with Otsu's threshold.
+// binarise with Otsu's threshold. On noisy, JPEG-compressed receipt scans this
+// read more totals right than leaving the threshold to Tesseract (its Otsu or
+// Sauvola) or blurring before the threshold.
 QImage preparedForRecognition(const QImage& grey);
 
 } // namespace qm

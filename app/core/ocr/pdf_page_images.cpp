@@ -29,8 +29,7 @@ double fittingResolution(const poppler::page& page, double dotsPerInch) {
 
 } // namespace
 
-PdfPageImages::PdfPageImages(const QByteArray& pdfBytes)
-    : m_document(openPdfDocument(pdfBytes)) {}
+PdfPageImages::PdfPageImages(const QByteArray& pdfBytes) : m_document(openPdfDocument(pdfBytes)) {}
 
 PdfPageImages::~PdfPageImages() = default;
 

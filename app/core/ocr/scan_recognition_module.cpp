@@ -50,6 +50,7 @@ LoadedRecognizer loadRecognizer() {
 } // namespace
 
 ScanRecognition recognizeScannedPagesInModule(const QByteArray& pdfBytes,
+                                              const QList<int>& pageIndices,
                                               const ScanRecognitionCallbacks& callbacks) {
     static std::once_flag once;
     static LoadedRecognizer loaded;
@@ -57,7 +58,7 @@ ScanRecognition recognizeScannedPagesInModule(const QByteArray& pdfBytes,
     if (!loaded.recognize)
         throw DocumentReadError(
             QStringLiteral("文字認識の部品を読み込めません (%1)").arg(loaded.failure));
-    return loaded.recognize(pdfBytes, callbacks);
+    return loaded.recognize(pdfBytes, pageIndices, callbacks);
 }
 
 } // namespace qm

@@ -9,6 +9,7 @@ namespace qm {
 // or where the build wrote it. Throws DocumentReadError when the module cannot
 // be loaded, and whatever recognition throws. Blocking; any thread.
 ScanRecognition recognizeScannedPagesInModule(const QByteArray& pdfBytes,
+                                              const QList<int>& pageIndices,
                                               const ScanRecognitionCallbacks& callbacks);
 
 } // namespace qm

@@ -4,33 +4,29 @@
 #include "core/ocr/pdf_page_images.h"
 #include "core/ocr/text_recognizer.h"
 
-#include <algorithm>
-
 namespace qm {
 
-ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes,
+ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes, const QList<int>& pageIndices,
                                       const ScanRecognitionCallbacks& callbacks) {
     const auto cancelled = [&] { return callbacks.isCancelled && callbacks.isCancelled(); };
     ScanRecognition result;
-    const PdfPageImages pages(pdfBytes);
-    result.pageCount = pages.pageCount();
-    const int toRecognize = std::min(result.pageCount, maxRecognizedPages);
-    if (toRecognize == 0)
+    if (pageIndices.isEmpty())
         return result;
+    const int pages = int(pageIndices.size());
     if (callbacks.progress)
-        callbacks.progress(1, toRecognize);
+        callbacks.progress(1, pages);
+    const PdfPageImages images(pdfBytes);
     TextRecognizer recognizer;
-    for (int page = 0; page < toRecognize; ++page) {
+    for (int i = 0; i < pages; ++i) {
         if (cancelled()) {
             result.cancelled = true;
             return result;
         }
-        if (page > 0 && callbacks.progress)
-            callbacks.progress(page + 1, toRecognize);
-        const QImage grey = pages.renderGrey(page, recognitionDotsPerInch);
-        result.text += recognizer.recognize(preparedForRecognition(grey), callbacks.isCancelled);
-        result.text += QLatin1Char('\n');
-        ++result.pagesRecognized;
+        if (i > 0 && callbacks.progress)
+            callbacks.progress(i + 1, pages);
+        const QImage grey = images.renderGrey(pageIndices[i], recognitionDotsPerInch);
+        result.pageTexts.append(
+            recognizer.recognize(preparedForRecognition(grey), callbacks.isCancelled));
     }
     result.cancelled = cancelled();
     return result;

@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
+#include <QList>
+#include <QStringList>
 #include <functional>
 
 namespace qm {
 
-// How recognising the pages of an image-only document went.
+// How recognising the pages without text of a document went.
 struct ScanRecognition {
-    QString text;      // page texts, each followed by one line feed; raw
-    int pageCount = 0; // pages in the document
-    int pagesRecognized = 0;
+    // Raw recognised text of each page recognised, in the order asked for; a
+    // page where nothing was recognised has an empty entry.
+    QStringList pageTexts;
     bool cancelled = false;
 };
 
@@ -22,17 +23,19 @@ struct ScanRecognitionCallbacks {
     std::function<bool()> isCancelled;
 };
 
-// Recognises the pages of a PDF held in memory: each page is rendered at 300
-// dpi in grey, straightened, binarised and read by Tesseract (Japanese and
-// English), in page order, at most maxRecognizedPages of them. Blocking: call
-// it off the UI thread. Throws DocumentReadError when the document cannot be
-// opened or the models cannot be loaded.
-ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes,
+// Recognises the given pages (indices from 0, ascending) of a PDF held in
+// memory: each page is rendered at 300 dpi in grey, straightened, binarised
+// and read by Tesseract (Japanese and English), in order. The caller limits
+// the number of pages (maxRecognizedPages). Blocking: call it off the UI
+// thread. Throws DocumentReadError when the document cannot be opened or the
+// models cannot be loaded.
+ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes, const QList<int>& pageIndices,
                                       const ScanRecognitionCallbacks& callbacks = {});
 
 // The entry point the module qm_ocr exports (as qmScanRecognizer, see
 // scan_recognition_module.h).
 using RecognizeScannedPages = ScanRecognition (*)(const QByteArray& pdfBytes,
+                                                  const QList<int>& pageIndices,
                                                   const ScanRecognitionCallbacks& callbacks);
 
 inline constexpr int maxRecognizedPages = 20;
