@@ -21,7 +21,8 @@ struct HeldReads {
     std::atomic_int abandonedSeen{0};
 
     DocumentIntake::Reader reader() {
-        return [this](const QString& path, const std::function<bool()>& isCancelled) {
+        return [this](const QString& path, const DocumentReadOptions& options) {
+            const auto& isCancelled = options.isCancelled;
             started.release();
             while (!isCancelled() && !release.load()) {
                 QThread::msleep(2);
@@ -67,6 +68,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("/inbox/second.pdf"));
         QTRY_VERIFY(!intake.isReading());
+    }
+
+    // The recognition switch reaches the reader, and only the newest read's
+    // pages are announced.
+    void announcesTheNewestReadsRecognisedPages() {
+        std::atomic_bool recognitionOn{true};
+        QSemaphore firstMayFinish;
+        const auto reader = [&](const QString& path, const DocumentReadOptions& options) {
+            DocumentReadResult result;
+            result.status = DocumentReadStatus::Ok;
+            result.message = path + (options.recognizeScans ? " on" : " off");
+            if (path.endsWith(QLatin1String("first.pdf"))) {
+                options.recognitionProgress(1, 3);
+                firstMayFinish.acquire();
+                options.recognitionProgress(2, 3);
+                return result;
+            }
+            options.recognitionProgress(1, 2);
+            QThread::msleep(100);
+            options.recognitionProgress(2, 2);
+            return result;
+        };
+        DocumentIntake intake(nullptr, reader, [&] { return recognitionOn.load(); });
+        QSignalSpy progress(&intake, &DocumentIntake::recognitionProgress);
+        QSignalSpy finished(&intake, &DocumentIntake::finished);
+        intake.start(QStringLiteral("/inbox/first.pdf"));
+        QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 1, 30000);
+        QCOMPARE(progress.at(0), QVariantList({QStringLiteral("/inbox/first.pdf"), 1, 3}));
+        recognitionOn = false;
+        intake.start(QStringLiteral("/inbox/second.pdf"));
+        firstMayFinish.release();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("/inbox/second.pdf"));
+        QCOMPARE(finished.at(0).at(1).value<DocumentReadResult>().message,
+                 QStringLiteral("/inbox/second.pdf off"));
+        QTRY_VERIFY(!intake.isReading());
+        for (const QList<QVariant>& announced : std::as_const(progress).mid(1)) {
+            QCOMPARE(announced.at(0).toString(), QStringLiteral("/inbox/second.pdf"));
+            QCOMPARE(announced.at(2).toInt(), 2);
+        }
+        QCOMPARE(progress.last().at(1).toInt(), 2);
     }
 };
 

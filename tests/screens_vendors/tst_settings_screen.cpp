@@ -2,6 +2,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/storage/recognition_setting.h"
 #include "ui/vendors/dialog_favorites_prompts.h"
 #include "ui/vendors/settings_screen.h"
 #include "ui/vendors/vendor_name_dialog.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSemaphore>
@@ -93,6 +95,29 @@ private slots:
                  (QStringList{QStringLiteral("エクスポートして JSON ファイルを Dropbox など"),
                               QStringLiteral("クラウドストレージに保存しておくと、"),
                               QStringLiteral("新しい Mac でもインポートで復元できます。")}));
+    }
+
+    void recognitionSwitchIsOnUntilTurnedOffAndKeepsTheChoice() {
+        SettingsScreen* screen = openScreen();
+        auto* toggle = screen->findChild<QCheckBox*>(QStringLiteral("recognitionToggle"));
+        QVERIFY(toggle != nullptr);
+        QCOMPARE(toggle->text(), QStringLiteral("スキャンしたPDFを文字認識する"));
+        QTRY_VERIFY(toggle->isEnabled());
+        QVERIFY(toggle->isChecked());
+        QVERIFY(toggle->isVisible());
+
+        toggle->click();
+        QTRY_COMPARE(world->store->readString(QStringLiteral("ocr_enabled")),
+                     std::optional<QString>(QStringLiteral("false")));
+        QVERIFY(!isRecognitionEnabled(*world->store));
+
+        SettingsScreen* reopened = openScreen();
+        auto* again = reopened->findChild<QCheckBox*>(QStringLiteral("recognitionToggle"));
+        QTRY_VERIFY(again->isEnabled());
+        QVERIFY(!again->isChecked());
+        again->click();
+        QTRY_VERIFY(isRecognitionEnabled(*world->store));
+        QVERIFY(world->notices.shown.isEmpty());
     }
 
     void emptyStoreShowsTheEmptyLineAndThreeEqualButtons() {

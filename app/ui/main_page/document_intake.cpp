@@ -3,25 +3,22 @@
 #include "core/vendors/vendor_learning.h"
 
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QtConcurrent>
 
 namespace qm {
 
-DocumentIntake::DocumentIntake(QObject* parent, Reader reader)
-    : QObject(parent), m_reader(std::move(reader)) {
+DocumentIntake::DocumentIntake(QObject* parent, Reader reader, RecognitionSwitch recognitionEnabled)
+    : QObject(parent), m_reader(std::move(reader)),
+      m_recognitionEnabled(std::move(recognitionEnabled)) {
     if (!m_reader) {
-        m_reader = [](const QString& path, const std::function<bool()>& isCancelled) {
-            DocumentReadOptions options;
-            options.isCancelled = isCancelled;
-            return readDocumentWith(path, options);
-        };
+        m_reader = &readDocumentWith;
     }
 }
 
 DocumentIntake::Reader DocumentIntake::learningReader(SettingsStore* store) {
-    return [store](const QString& path, const std::function<bool()>& isCancelled) {
-        DocumentReadOptions options;
-        options.isCancelled = isCancelled;
+    return [store](const QString& path, const DocumentReadOptions& intakeOptions) {
+        DocumentReadOptions options = intakeOptions;
         if (store) {
             options.learned = loadLearnedVendors(*store);
         }
@@ -41,6 +38,14 @@ void DocumentIntake::start(const QString& path) {
     auto abandoned = std::make_shared<std::atomic_bool>(false);
     m_runningReads.append(abandoned);
     auto* watcher = new QFutureWatcher<DocumentReadResult>(this);
+    // Recognition reports the page it starts as the future's progress value,
+    // with the pages to recognise as its maximum.
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this,
+            [this, watcher, generation, path](int page) {
+                if (generation == m_latest && page > 0) {
+                    emit recognitionProgress(path, page, watcher->progressMaximum());
+                }
+            });
     connect(watcher, &QFutureWatcher<DocumentReadResult>::finished, this,
             [this, watcher, generation, path, abandoned] {
                 --m_running;
@@ -50,9 +55,18 @@ void DocumentIntake::start(const QString& path) {
                     emit finished(path, watcher->result());
                 }
             });
-    watcher->setFuture(QtConcurrent::run([reader = m_reader, path, abandoned] {
-        return reader(path, [abandoned] { return abandoned->load(); });
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([reader = m_reader, recognitionEnabled = m_recognitionEnabled, path,
+                           abandoned](QPromise<DocumentReadResult>& promise) {
+            DocumentReadOptions options;
+            options.recognizeScans = !recognitionEnabled || recognitionEnabled();
+            options.isCancelled = [abandoned] { return abandoned->load(); };
+            options.recognitionProgress = [&promise](int page, int pages) {
+                promise.setProgressRange(0, pages);
+                promise.setProgressValue(page);
+            };
+            promise.addResult(reader(path, options));
+        }));
 }
 
 void DocumentIntake::abandonRunning() {

@@ -22,15 +22,22 @@ class DocumentIntake final : public QObject {
     Q_DISABLE_COPY_MOVE(DocumentIntake)
 
 public:
-    // Runs on a worker thread; should give up soon after `isCancelled` answers
-    // true (its result is then dropped).
-    using Reader = std::function<DocumentReadResult(const QString& path,
-                                                    const std::function<bool()>& isCancelled)>;
+    // Runs on a worker thread with the options the intake fills in: whether
+    // scans are recognised, a cancel check that answers true once the read is
+    // abandoned (it should give up soon after; its result is then dropped) and
+    // a progress callback for recognised pages.
+    using Reader =
+        std::function<DocumentReadResult(const QString& path, const DocumentReadOptions& options)>;
+    // Asked on the worker thread at the start of each read: recognise pages
+    // without text? (Reads the settings store, so it stays off the UI thread.)
+    using RecognitionSwitch = std::function<bool()>;
 
-    // The default reader is readDocumentWith, cancellable.
-    explicit DocumentIntake(QObject* parent = nullptr, Reader reader = {});
-    // readDocumentWith, cancellable, proposing vendors with what the store has
-    // learned (numbers, favorites, history), read on the worker each time.
+    // The default reader is readDocumentWith; without a switch scans are
+    // recognised.
+    explicit DocumentIntake(QObject* parent = nullptr, Reader reader = {},
+                            RecognitionSwitch recognitionEnabled = {});
+    // readDocumentWith, proposing vendors with what the store has learned
+    // (numbers, favorites, history), read on the worker each time.
     static Reader learningReader(SettingsStore* store);
     ~DocumentIntake() override;
 
@@ -38,6 +45,8 @@ public:
     bool isReading() const { return m_running > 0; }
 
 signals:
+    // The newest read is recognising page `page` (from 1) of `pages`.
+    void recognitionProgress(const QString& path, int page, int pages);
     void finished(const QString& path, const qm::DocumentReadResult& result);
 
 private:
@@ -46,6 +55,7 @@ private:
     void abandonRunning();
 
     Reader m_reader;
+    RecognitionSwitch m_recognitionEnabled;
     QList<AbandonFlag> m_runningReads;
     quint64 m_latest = 0;
     int m_running = 0;

@@ -6,6 +6,7 @@
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/filing/save_folder.h"
+#include "core/storage/recognition_setting.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_learning.h"
 #include "services/file_dialogs.h"
@@ -76,8 +77,15 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
     m_memoController = fieldController(QStringLiteral("memoField"), this);
     m_pdfViewerController = new PdfViewerController(this);
-    m_intake = new DocumentIntake(this, DocumentIntake::learningReader(m_services.settings));
+    // The recognition setting is read on the reading thread for every read, so
+    // a change on the settings screen applies to the next document.
+    m_intake = new DocumentIntake(this, DocumentIntake::learningReader(m_services.settings),
+                                  [settings = m_services.settings] {
+                                      return settings == nullptr || isRecognitionEnabled(*settings);
+                                  });
     connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
+    connect(m_intake, &DocumentIntake::recognitionProgress, this,
+            &PdfTestPage::showRecognitionProgress);
     m_workflow = new ReceiptWorkflow({}, this);
     connect(m_workflow, &ReceiptWorkflow::duplicateChecked, this, &PdfTestPage::onDuplicateChecked);
     connect(m_workflow, &ReceiptWorkflow::undone, this, &PdfTestPage::onUndone);
@@ -547,6 +555,14 @@ void PdfTestPage::clearDocumentValues() {
          {m_vendorController, m_dateController, m_amountController, m_memoController}) {
         field->clear();
     }
+}
+
+// "文字認識中... 1/3ページ" while the document being read is recognised.
+void PdfTestPage::showRecognitionProgress(const QString& path, int page, int pages) {
+    if (path != m_currentFilePath || !m_isLoading) {
+        return;
+    }
+    setState([&] { m_statusMessage = recognitionProgressMessage(page, pages); });
 }
 
 void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult& result) {

@@ -116,6 +116,7 @@ private:
     void removeQueued(int index);
     void openLedger();
     void applyReadResult(const QString& path, const DocumentReadResult& result);
+    void showRecognitionProgress(const QString& path, int page, int pages);
     void clearDocumentValues();
 
     // Form.

@@ -1,7 +1,9 @@
 #include "ui/vendors/settings_screen.h"
 
+#include "core/storage/recognition_setting.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "services/favorites_prompts.h"
+#include "services/notices.h"
 #include "services/page_navigator.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/widget_icons.h"
@@ -10,7 +12,9 @@
 #include "ui/vendors/learned_numbers_card.h"
 #include "ui/widgets/busy_indicator.h"
 
+#include <QCheckBox>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +23,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace qm {
 namespace {
@@ -153,8 +158,12 @@ QWidget* SettingsScreen::buildContentPage() {
     layout->addWidget(sectionHeading(QStringLiteral("⭐ お気に入り取引先"), column));
     layout->addWidget(buildFavoritesCard());
     layout->addSpacing(20);
-    layout->addWidget(sectionHeading(QStringLiteral("🧾 登録番号で覚えた取引先"), column));
+    layout->addWidget(
+        sectionHeading(QStringLiteral("🧾 登録番号で覚えた取引先"), column));
     layout->addWidget(new LearnedNumbersCard(m_services.settings, column));
+    layout->addSpacing(20);
+    layout->addWidget(sectionHeading(QStringLiteral("🔍 文字認識"), column));
+    layout->addWidget(buildRecognitionCard());
     layout->addSpacing(20);
     layout->addWidget(sectionHeading(QStringLiteral("💡 ヒント"), column));
     layout->addWidget(buildHintCard());
@@ -209,6 +218,76 @@ QWidget* SettingsScreen::buildFavoritesCard() {
     }
     layout->addLayout(buttons);
     return favoritesCard;
+}
+
+QWidget* SettingsScreen::buildRecognitionCard() {
+    auto* recognitionCard =
+        card(QStringLiteral("recognitionCard"), QStringLiteral("white"), nullptr);
+    auto* layout = new QVBoxLayout(recognitionCard);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(4);
+    m_recognitionToggle =
+        new QCheckBox(QStringLiteral("スキャンしたPDFを文字認識する"), recognitionCard);
+    m_recognitionToggle->setObjectName(QStringLiteral("recognitionToggle"));
+    m_recognitionToggle->setCursor(Qt::PointingHandCursor);
+    // Usable once the stored choice has been read.
+    m_recognitionToggle->setEnabled(false);
+    layout->addWidget(m_recognitionToggle);
+    for (const QString& text :
+         {QStringLiteral("文字のない画像だけのPDFから、日付・金額・取引先を読み取ります。"),
+          QStringLiteral("オフにすると、そのようなPDFは手入力になります。")}) {
+        auto* line = new QLabel(text, recognitionCard);
+        line->setObjectName(QStringLiteral("recognitionNote"));
+        line->setWordWrap(true);
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::outline().darker(160).name()));
+        layout->addWidget(line);
+    }
+    connect(m_recognitionToggle, &QCheckBox::toggled, this,
+            &SettingsScreen::storeRecognitionChoice);
+    loadRecognitionChoice();
+    return recognitionCard;
+}
+
+// The settings store is read and written off the UI thread; the replies are
+// dropped with the screen if it closes first.
+void SettingsScreen::loadRecognitionChoice() {
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QSignalBlocker quiet(m_recognitionToggle);
+        m_recognitionToggle->setChecked(watcher->result());
+        m_recognitionToggle->setEnabled(true);
+    });
+    watcher->setFuture(QtConcurrent::run([store = m_services.settings] {
+        return store == nullptr || isRecognitionEnabled(*store);
+    }));
+}
+
+void SettingsScreen::storeRecognitionChoice(bool enabled) {
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, enabled] {
+        watcher->deleteLater();
+        const QString failure = watcher->result();
+        if (failure.isEmpty()) {
+            return;
+        }
+        const QSignalBlocker quiet(m_recognitionToggle);
+        m_recognitionToggle->setChecked(!enabled);
+        if (m_services.notices) {
+            m_services.notices->showError(QStringLiteral("設定を保存できませんでした: ") + failure);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([store = m_services.settings, enabled]() -> QString {
+        if (store == nullptr) {
+            return QStringLiteral("設定の保存先がありません");
+        }
+        try {
+            setRecognitionEnabled(*store, enabled);
+            return {};
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+    }));
 }
 
 QWidget* SettingsScreen::buildHintCard() {

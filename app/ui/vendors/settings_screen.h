@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -16,8 +17,8 @@ namespace qm {
 class PageNavigator;
 
 // The settings page: the favorites with add, rename, delete, export and
-// import, and the backup hint. Shows a progress indicator until the first
-// load of the favorites has ended.
+// import, the switch for recognising scanned PDFs, and the backup hint. Shows a progress indicator
+// until the first load of the favorites has ended.
 class SettingsScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsScreen)
@@ -46,6 +47,7 @@ private:
     QWidget* buildLoadingPage();
     QWidget* buildContentPage();
     QWidget* buildFavoritesCard();
+    QWidget* buildRecognitionCard();
     QWidget* buildHintCard();
     QLabel* sectionHeading(const QString& text, QWidget* parent);
 
@@ -53,6 +55,9 @@ private:
     void setFavorites(const QStringList& favorites);
     void rebuildFavoriteRows();
     QWidget* favoriteRow(const QString& name);
+
+    void loadRecognitionChoice();
+    void storeRecognitionChoice(bool enabled);
 
     void showAddFavoriteInputDialog();
     void editFavorite(const QString& name);
@@ -70,6 +75,7 @@ private:
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<QWidget*> m_rows;
     QLabel* m_emptyLine = nullptr;
+    QCheckBox* m_recognitionToggle = nullptr;
 };
 
 } // namespace qm
