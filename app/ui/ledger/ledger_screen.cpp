@@ -6,9 +6,9 @@
 #include "core/ledger/ledger_filter_proxy.h"
 #include "core/ledger/ledger_table_model.h"
 #include "core/ledger/ledger_totals.h"
-#include "services/page_navigator.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
+#include "services/page_navigator.h"
 #include "services/program_runner.h"
 #include "services/url_launcher.h"
 #include "ui/style/widget_icons.h"
@@ -75,7 +75,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 } // namespace
 
-LedgerScreen* LedgerScreen::show(PageNavigator& navigator, const AppServices& services,
+LedgerScreen* LedgerScreen::open(PageNavigator& navigator, const AppServices& services,
                                  const QString& saveRoot) {
     auto* screen = new LedgerScreen(navigator, services, saveRoot);
     navigator.push(screen);

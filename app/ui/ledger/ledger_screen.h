@@ -31,9 +31,8 @@ class LedgerScreen final : public QWidget {
 
 public:
     // Pushes the page over the caller and returns it (owned by the navigator).
-    static LedgerScreen* show(PageNavigator& navigator, const AppServices& services,
+    static LedgerScreen* open(PageNavigator& navigator, const AppServices& services,
                               const QString& saveRoot);
-    using QWidget::show;
 
     LedgerScreen(PageNavigator& navigator, const AppServices& services, QString saveRoot,
                  QWidget* parent = nullptr);

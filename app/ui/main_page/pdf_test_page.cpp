@@ -541,7 +541,7 @@ void PdfTestPage::openLedger() {
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("保存先の解決に失敗: ") + describeFailure(failure));
     }
-    m_ledgerScreen = LedgerScreen::show(m_navigator, m_services, root);
+    m_ledgerScreen = LedgerScreen::open(m_navigator, m_services, root);
 }
 
 void PdfTestPage::clearDocumentValues() {
