@@ -115,6 +115,9 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     recordVendorUse(store, command.values.vendor);
     learnVendorNumber(store, text, command.values.vendor, SystemClock().now());
     io.out << result.targetPath << '\n';
+    if (const QString warning = sourceKeptWarning(result, command.pdf); !warning.isEmpty()) {
+        io.err << QStringLiteral("警告: ") << warning << '\n';
+    }
     return exitOk;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 namespace qm::testing {
 namespace {
@@ -303,6 +306,68 @@ TEST_P(SameNameCollisions, UseTheFirstFreeSuffixUpToHundred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SameNameCollisions, ::testing::Values(1, 5, 99, 100));
+
+// A download in progress on another file system: a separate process has
+// written half the receipt and keeps the file open. Filing is refused and
+// nothing is half-filed; once the writer has finished, filing files it all.
+TEST_F(FilingFaults, SourceStillBeingWrittenByAnotherProcessIsNotHalfFiled) {
+    if (!requireOtherFileSystem()) {
+        GTEST_SKIP() << "/dev/shm is not a separate file system here";
+    }
+    const QByteArray receipt = receiptBytes(7, 6 * 1024 * 1024);
+    const QString source = otherFsInbox() + QStringLiteral("/scan.pdf");
+    const QString half = diskRoot() + QStringLiteral("/first-half");
+    const QString rest = diskRoot() + QStringLiteral("/second-half");
+    ASSERT_TRUE(writeFile(half, receipt.left(receipt.size() / 2)));
+    ASSERT_TRUE(writeFile(rest, receipt.mid(receipt.size() / 2)));
+    // The writer copies the first half, then waits for a line on its input
+    // before it writes the rest and closes the file.
+    QProcess writer;
+    writer.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 3>\"$0\"; cat \"$1\" >&3; read go; "
+                                 "cat \"$2\" >&3; exec 3>&-"),
+                  source, half, rest});
+    ASSERT_TRUE(writer.waitForStarted());
+    while (QFileInfo(source).size() < receipt.size() / 2) {
+        QThread::msleep(5);
+    }
+
+    const FilingAttempt early = fileDocumentAs(source, saveFolder());
+    report(QStringLiteral("source still being written by another process"), early);
+    EXPECT_FALSE(early.result);
+    EXPECT_TRUE(early.notice.startsWith(
+        QStringLiteral("リネーム失敗: Exception: 元のファイルがまだ書き込み中")))
+        << early.notice.toStdString();
+    EXPECT_TREE(snapshotFiles(saveFolder()), FileTree{});
+
+    writer.write("go\n");
+    writer.closeWriteChannel();
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    const FilingAttempt later = fileDocumentAs(source, saveFolder());
+    report(QStringLiteral("the same source once written completely"), later);
+    ASSERT_TRUE(later.result) << later.notice.toStdString();
+    EXPECT_TREE(snapshotFiles(otherFsInbox()), FileTree{});
+    EXPECT_TREE(snapshotFiles(saveFolder()), (FileTree{{targetRelative(), receipt}}));
+}
+
+// A month folder that is a link to a folder outside the save folder.
+TEST_F(FilingFaults, LinkedMonthFolderOutsideTheSaveFolderIsRefused) {
+    const QString source = putReceipt(diskInbox());
+    const QString elsewhere = diskRoot() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(saveFolder() + QStringLiteral("/2024")));
+    ASSERT_TRUE(QFile::link(elsewhere, saveFolder() + QStringLiteral("/2024/05")));
+
+    const FilingAttempt attempt = fileDocumentAs(source, saveFolder());
+    report(QStringLiteral("month folder linked outside the save folder"), attempt);
+
+    EXPECT_FALSE(attempt.result);
+    EXPECT_TRUE(attempt.notice.contains(QStringLiteral("保存先フォルダの外には保存できません")))
+        << attempt.notice.toStdString();
+    EXPECT_TREE(snapshotFiles(elsewhere), FileTree{});
+    EXPECT_TREE(snapshotFiles(diskInbox()), (FileTree{{QStringLiteral("scan.pdf"), m_receipt}}));
+}
 
 } // namespace
 } // namespace qm::testing

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -60,6 +63,21 @@ qint64 openFileSizeBelow(qint64 pid, const QString& folder) {
         }
     }
     return largest;
+}
+
+bool supportsUnnamedFiles(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool isOwnTemporary(const QString& relativePath) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((^|/)\.quillmarsh-[0-9a-f]{8}\.tmp$)"));
+    return pattern.match(relativePath).hasMatch();
 }
 
 class KilledCopy : public FilingFixture, public ::testing::WithParamInterface<KillCase> {
@@ -148,9 +166,13 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
               << (finalComplete ? "complete" : "absent") << ", other files left: "
               << (saved.empty() ? std::string("none") : describe(saved).simplified().toStdString())
               << std::endl;
+    // With an unnamed temporary a kill leaves nothing; with the short-name
+    // fallback at most this application's own temporary, which the next
+    // filing into the folder removes once it is an hour old.
+    const bool unnamed = supportsUnnamedFiles(month);
     for (const auto& [path, bytes] : saved) {
-        EXPECT_FALSE(path.endsWith(QStringLiteral(".pdf")))
-            << "a partial receipt " << path.toStdString() << " (" << bytes.size() << " bytes)";
+        EXPECT_TRUE(!unnamed && isOwnTemporary(path))
+            << "left behind: " << path.toStdString() << " (" << bytes.size() << " bytes)";
     }
 
     // The user files the document again, now without interference.
@@ -166,6 +188,66 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
         finalComplete ? monthFolder() + QStringLiteral("/20240501_1100_Amazon_2.pdf") : finalName;
     ASSERT_EQ(after.count(secondName), 1u) << describe(after).toStdString();
     EXPECT_TRUE(after.at(secondName) == receipt);
+}
+
+class RepeatedKills : public KilledCopy {};
+
+// Many kills at random points of the copy: no partial receipt, nothing left
+// behind, the source always complete.
+TEST_F(RepeatedKills, LeaveNoPartialFileAndNothingBehind) {
+    if (!requireOtherFileSystem()) {
+        GTEST_SKIP() << "/dev/shm is not a separate file system here, so no copy fallback";
+    }
+    const qint64 receiptSize = std::min<qint64>(receiptSizeFor(otherFsInbox()), 16 * 1024 * 1024);
+    if (receiptSize < kSmallestUsefulReceipt) {
+        GTEST_SKIP() << "/dev/shm has too little space for a receipt that takes a while to copy";
+    }
+    const QByteArray receipt = receiptBytes(99, receiptSize);
+    const QString source = otherFsInbox() + QStringLiteral("/scan.pdf");
+    ASSERT_TRUE(writeFile(source, receipt));
+    const QString month = saveFolder() + u'/' + monthFolder();
+    ASSERT_TRUE(QDir().mkpath(month));
+    const QString target = month + u'/' + standardName();
+    constexpr int runs = 30;
+    int killed = 0;
+    int leftovers = 0;
+    int partial = 0;
+    QRandomGenerator random(2024);
+    for (int run = 0; run < runs; ++run) {
+        QProcess mover;
+        ASSERT_EQ(runMover(source, target, QStringLiteral("none"), mover), QString());
+        const double fraction = 0.05 + 0.9 * random.generateDouble();
+        if (killWhenCopied(mover, month, receiptSize, fraction)) {
+            ++killed;
+        }
+        ASSERT_TRUE(mover.state() == QProcess::NotRunning || mover.waitForFinished(60000));
+        EXPECT_TREE(snapshotFiles(otherFsInbox()),
+                    (FileTree{{QStringLiteral("scan.pdf"), receipt}}));
+        FileTree saved = snapshotFiles(saveFolder());
+        if (mover.exitStatus() == QProcess::NormalExit) {
+            // Not killed in time: the move finished; put the receipt back.
+            ASSERT_TRUE(writeFile(source, receipt));
+            saved.erase(monthFolder() + u'/' + standardName());
+            QFile::remove(target);
+        }
+        for (const auto& [path, bytes] : saved) {
+            ++leftovers;
+            if (path.endsWith(QStringLiteral(".pdf"))) {
+                ++partial;
+            }
+        }
+        for (const auto& [path, bytes] : saved) {
+            QFile::remove(saveFolder() + u'/' + path);
+        }
+    }
+    std::cout << "[fault] " << runs << " copies, " << killed
+              << " killed at random points | partial receipts: " << partial
+              << ", files left behind: " << leftovers << std::endl;
+    EXPECT_EQ(partial, 0);
+    if (supportsUnnamedFiles(month)) {
+        EXPECT_EQ(leftovers, 0);
+    }
+    EXPECT_GT(killed, runs / 2) << "too few copies were killed mid-way to show anything";
 }
 
 INSTANTIATE_TEST_SUITE_P(

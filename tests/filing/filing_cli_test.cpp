@@ -335,6 +335,9 @@ TEST_F(Cli, UndeletableSourceIsCopiedKeptAndCounted) {
     EXPECT_TRUE(r.errHasLine(
         QStringLiteral("警告: コピーは完了したが元ファイルの削除に失敗したため、そのまま残す: ") +
         path(QStringLiteral("locked/scan.pdf"))));
+    EXPECT_TRUE(r.errHasLine(
+        QStringLiteral("警告: 元のファイルを削除できなかったため、同じ書類が2か所にあります: ") +
+        path(QStringLiteral("locked/scan.pdf"))));
     EXPECT_GE(r.elapsedMs, 4 * 200); // the pauses between the attempts
     EXPECT_TRUE(stored("vendor_history")
                     .value_or(QString())
@@ -375,6 +378,42 @@ TEST_F(Cli, CopyCutShortLeavesNoPartialFileAndKeepsTheSource) {
     EXPECT_TRUE(folderEntries(path(QStringLiteral("save/2024/05"))).isEmpty())
         << folderEntries(path(QStringLiteral("save/2024/05"))).join(u' ').toStdString();
     EXPECT_FALSE(stored("vendor_history"));
+}
+
+// A browser still downloading into another file system: half the document is
+// there and the writer keeps it open. Filing now must neither file the half
+// nor delete the source; filing once the download is complete must work.
+TEST_F(Cli, SourceStillBeingDownloadedIsNotHalfFiled) {
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() ||
+        !test::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
+        GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
+    }
+    QTemporaryDir shm(QStringLiteral("/dev/shm/qm-cli-XXXXXX"));
+    const QString source = shm.path() + QStringLiteral("/r.pdf");
+    const QByteArray content = pdfBytes(6 * 1024 * 1024);
+    const qsizetype half = content.size() / 2;
+    QFile download(source);
+    ASSERT_TRUE(download.open(QIODevice::WriteOnly));
+    ASSERT_EQ(download.write(content.left(half)), half);
+    ASSERT_TRUE(download.flush());
+
+    const ChildRun early =
+        file(source, QStringLiteral("20240603"), QStringLiteral("V"), saveDirArgs());
+
+    EXPECT_EQ(early.exitCode, 1) << early.err.toStdString();
+    EXPECT_TRUE(early.errLines().last().startsWith(
+        QStringLiteral("リネーム失敗: Exception: 元のファイルがまだ書き込み中")))
+        << early.err.toStdString();
+    EXPECT_TRUE(folderEntries(path(QStringLiteral("save/2024/06"))).isEmpty());
+    ASSERT_EQ(download.write(content.mid(half)), content.size() - half);
+    download.close();
+    EXPECT_EQ(readFile(source), content);
+
+    const ChildRun later =
+        file(source, QStringLiteral("20240603"), QStringLiteral("V"), saveDirArgs());
+    EXPECT_EQ(later.exitCode, 0) << later.err.toStdString();
+    EXPECT_EQ(readFile(path(QStringLiteral("save/2024/06/20240603_1100_V.pdf"))), content);
+    EXPECT_FALSE(QFileInfo::exists(source));
 }
 
 // ---- favorites ----------------------------------------------------------------------------

@@ -127,7 +127,7 @@ TEST_F(FilingFolder, NameTakenMeanwhileMovesOnWithoutReplacing) {
     MoveOptions options;
     options.freeNameBase = path(QStringLiteral("out/r.pdf"));
     const MoveOutcome outcome = safelyMoveFile(path(QStringLiteral("in/r.pdf")),
-                                                path(QStringLiteral("out/r.pdf")), options);
+                                               path(QStringLiteral("out/r.pdf")), options);
 
     EXPECT_EQ(outcome.targetPath, path(QStringLiteral("out/r_4.pdf")));
     EXPECT_EQ(readFile(path(QStringLiteral("out/r.pdf"))), "someone else's");
@@ -179,7 +179,7 @@ TEST_F(OtherFileSystem, CopyFallbackNeverReplacesAnExistingFile) {
     MoveOptions options;
     options.freeNameBase = path(QStringLiteral("out/r.pdf"));
     const MoveOutcome outcome = safelyMoveFile(shmPath(QStringLiteral("r.pdf")),
-                                                path(QStringLiteral("out/r.pdf")), options);
+                                               path(QStringLiteral("out/r.pdf")), options);
 
     EXPECT_EQ(outcome.targetPath, path(QStringLiteral("out/r_2.pdf")));
     EXPECT_EQ(readFile(path(QStringLiteral("out/r.pdf"))), "keep me");
@@ -199,6 +199,128 @@ TEST_F(OtherFileSystem, FailedCopyKeepsTheSourceAndLeavesNoPartialFile) {
         FileSystemError);
     EXPECT_EQ(readFile(shmPath(QStringLiteral("r.pdf"))), content);
     EXPECT_EQ(folderEntries(root()), QStringList{QStringLiteral("out")});
+}
+
+// A writer that appends between the copy and its check: nothing gets the
+// final name, the source keeps everything, no temporary stays.
+TEST_F(OtherFileSystem, SourceWrittenDuringTheCopyIsRefusedAndKept) {
+    const QByteArray first = pdfBytes(256 * 1024);
+    const QByteArray rest = pdfBytes(256 * 1024);
+    const QString source = shmPath(QStringLiteral("r.pdf"));
+    writeFile(source, first);
+    QDir().mkpath(path(QStringLiteral("out")));
+    MoveOptions options;
+    options.stepReached = [&](MoveStep step) {
+        if (step == MoveStep::Copied) {
+            QFile writer(source);
+            ASSERT_TRUE(writer.open(QIODevice::Append));
+            writer.write(rest);
+        }
+    };
+
+    try {
+        safelyMoveFile(source, path(QStringLiteral("out/r.pdf")), options);
+        FAIL() << "a source that changed during its copy was filed";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("元のファイルがまだ書き込み中")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(readFile(source), first + rest);
+    EXPECT_TRUE(folderEntries(path(QStringLiteral("out"))).isEmpty())
+        << folderEntries(path(QStringLiteral("out"))).join(u' ').toStdString();
+}
+
+// A writer that appends after the copy got its name but before the source is
+// deleted: both stay, and the outcome says so.
+TEST_F(OtherFileSystem, SourceWrittenAfterTheCopyIsKeptBesideIt) {
+    const QByteArray first = pdfBytes(64 * 1024);
+    const QString source = shmPath(QStringLiteral("r.pdf"));
+    writeFile(source, first);
+    QDir().mkpath(path(QStringLiteral("out")));
+    MoveOptions options;
+    options.stepReached = [&](MoveStep step) {
+        if (step == MoveStep::Published) {
+            QFile writer(source);
+            ASSERT_TRUE(writer.open(QIODevice::Append));
+            writer.write("more");
+        }
+    };
+    DebugLines log;
+
+    const MoveOutcome outcome = safelyMoveFile(source, path(QStringLiteral("out/r.pdf")), options);
+
+    EXPECT_TRUE(outcome.sourceChanged);
+    EXPECT_TRUE(outcome.sourceKept);
+    EXPECT_EQ(readFile(outcome.targetPath), first);
+    EXPECT_EQ(readFile(source), first + "more");
+    EXPECT_EQ(log.startingWith(QStringLiteral("警告: コピー後に元ファイルが変更された")).size(), 1);
+}
+
+// A file still open for writing (a download in progress) is not copied even
+// when nothing is written while the copy runs.
+TEST_F(OtherFileSystem, SourceHeldOpenForWritingIsRefused) {
+    const QString source = shmPath(QStringLiteral("r.pdf"));
+    QFile writer(source);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    const QByteArray half = pdfBytes(128 * 1024);
+    ASSERT_EQ(writer.write(half), half.size());
+    ASSERT_TRUE(writer.flush());
+    QDir().mkpath(path(QStringLiteral("out")));
+
+    EXPECT_THROW(safelyMoveFile(source, path(QStringLiteral("out/r.pdf"))), AppException);
+    EXPECT_EQ(readFile(source), half);
+    EXPECT_TRUE(folderEntries(path(QStringLiteral("out"))).isEmpty());
+
+    writer.close();
+    const MoveOutcome outcome = safelyMoveFile(source, path(QStringLiteral("out/r.pdf")));
+    EXPECT_EQ(readFile(outcome.targetPath), half);
+    EXPECT_FALSE(QFileInfo::exists(source));
+}
+
+// The copy's temporary has no name (or a short one), so a name of 255 bytes,
+// the most a file system allows, can still be filed across drives.
+TEST_F(OtherFileSystem, LongestNameIsFiledAcrossFileSystems) {
+    const QByteArray content = pdfBytes();
+    writeFile(shmPath(QStringLiteral("r.pdf")), content);
+    const QString longName = QString(251, u'x') + QStringLiteral(".pdf");
+    QDir().mkpath(path(QStringLiteral("out")));
+
+    const MoveOutcome outcome =
+        safelyMoveFile(shmPath(QStringLiteral("r.pdf")), path(QStringLiteral("out/") + longName));
+
+    EXPECT_EQ(outcome.targetPath, path(QStringLiteral("out/") + longName));
+    EXPECT_EQ(readFile(outcome.targetPath), content);
+    EXPECT_EQ(folderEntries(path(QStringLiteral("out"))), QStringList{longName});
+}
+
+// Temporaries a killed copy left: this application's own names over an hour
+// old go at the next filing into that folder; anything else stays.
+TEST_F(OtherFileSystem, StaleTemporariesOfThisApplicationAreRemovedAtTheNextFiling) {
+    const QString out = path(QStringLiteral("out"));
+    const QStringList stale{QStringLiteral(".quillmarsh-0123abcd.tmp"),
+                            QStringLiteral(".20240501_1100_Amazon.pdf.9f3c2a1.part")};
+    const QStringList kept{
+        QStringLiteral(".quillmarsh-0123abcd.tmp.keep"), QStringLiteral("quillmarsh-0123abcd.tmp"),
+        QStringLiteral(".quillmarsh-fresh000.tmp"), QStringLiteral(".other.part")};
+    for (const QString& name : stale + kept) {
+        writeFile(out + u'/' + name, "left over");
+    }
+    const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    for (const QString& name : stale + kept) {
+        if (name != QStringLiteral(".quillmarsh-fresh000.tmp")) {
+            QFile file(out + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    writeFile(shmPath(QStringLiteral("r.pdf")), pdfBytes());
+
+    safelyMoveFile(shmPath(QStringLiteral("r.pdf")), out + QStringLiteral("/r.pdf"));
+
+    QStringList expected = kept;
+    expected.append(QStringLiteral("r.pdf"));
+    expected.sort();
+    EXPECT_EQ(folderEntries(out), expected);
 }
 
 TEST_F(FilingFolder, MissingSourceFailsWithTheCopyFailure) {
@@ -342,6 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, RefusedFiling,
     ::testing::Values(RefusedValues{"fourCharacterDate", "2024", "1100"},
                       RefusedValues{"fiveCharacterDate", "20245", "1100"},
+                      RefusedValues{"dotsInDate", "2024.05.01", "1100"},
+                      RefusedValues{"lettersInMonth", "2024ab01", "1100"},
+                      RefusedValues{"fullWidthDigits", "２０２４０５０１", "1100"},
                       RefusedValues{"dateClimbsOut", "../../0501", "1100"},
                       RefusedValues{"dateWithSlash", "2024/0501", "1100"},
                       RefusedValues{"dateWithBackslash", "2024\\0501", "1100"},
@@ -350,6 +475,58 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedValues{"amountWithBackslash", "20240501", "11\\00"},
                       RefusedValues{"amountDotDot", "20240501", ".."}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct LinkedFolderCase {
+    const char* label;
+    const char* linkAt; // below the save folder
+};
+
+class LinkedFolder : public FilingFolder, public ::testing::WithParamInterface<LinkedFolderCase> {};
+
+// A year or month folder that is a link to a folder outside the save folder
+// would carry the receipt there.
+TEST_P(LinkedFolder, PointingOutsideTheSaveFolderIsRefused) {
+    const LinkedFolderCase& c = GetParam();
+    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    QDir(root()).mkpath(QStringLiteral("elsewhere"));
+    const QString linkAt = QString::fromLatin1(c.linkAt);
+    QDir(root()).mkpath(QStringLiteral("save/") + linkAt.left(linkAt.lastIndexOf(u'/') + 1));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")),
+                            path(QStringLiteral("save/") + QString::fromLatin1(c.linkAt))));
+    try {
+        fileDocument(requestFor(path(QStringLiteral("scan.pdf")), path(QStringLiteral("save")),
+                                QStringLiteral("20240501")));
+        FAIL() << "filed through the link";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(renameFailureNotice(e).contains(QStringLiteral("保存先フォルダの外")))
+            << renameFailureNotice(e).toStdString();
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("scan.pdf"))), "doc");
+    EXPECT_TRUE(folderEntries(path(QStringLiteral("elsewhere"))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedFolder,
+                         ::testing::Values(LinkedFolderCase{"yearFolder", "2024"},
+                                           LinkedFolderCase{"monthFolder", "2024/05"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Only the links below the save folder matter: the folder itself may be one,
+// and a month folder linked to another place inside it is still inside.
+TEST_F(FilingFolder, LinksThatStayInsideTheSaveFolderAreFollowed) {
+    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    QDir(root()).mkpath(QStringLiteral("real/2024/archive-may"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real")), path(QStringLiteral("save"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real/2024/archive-may")),
+                            path(QStringLiteral("real/2024/05"))));
+
+    const FilingResult result =
+        fileDocument(requestFor(path(QStringLiteral("scan.pdf")), path(QStringLiteral("save")),
+                                QStringLiteral("20240501")));
+
+    EXPECT_EQ(readFile(path(QStringLiteral("real/2024/archive-may/20240501_1100_Amazon.pdf"))),
+              "doc");
+    EXPECT_EQ(result.subPath, QStringLiteral("2024/05"));
+}
 
 TEST_F(FilingFolder, MonthFolderThatCannotBeCreatedIsAFileSystemFailure) {
     writeFile(path(QStringLiteral("save/2024")), "a file where the year folder goes");

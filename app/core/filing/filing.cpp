@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,41 @@ void refusePathEscape(const FilingRequest& request, const QString& monthFolder,
         throw AppException(QStringLiteral(
             "日付と金額に「/」「\\」「..」は使えません(保存先フォルダの外には保存できません)"));
     }
+}
+
+// The save folder itself may be a link (the user chose it); a year or month
+// folder below it must not lead anywhere else, or a link placed there would
+// carry receipts out of the save folder. Folders that do not exist yet pass:
+// they are created as plain folders.
+void refuseLinkedEscape(const QString& saveDirectory, const QStringList& folders) {
+    const QString root = QFileInfo(saveDirectory).canonicalFilePath();
+    if (root.isEmpty()) {
+        return;
+    }
+    const QString inside = root.endsWith(u'/') ? root : root + u'/';
+    for (const QString& folder : folders) {
+        if (!native::nameIsTaken(folder)) {
+            continue;
+        }
+        const QString resolved = QFileInfo(folder).canonicalFilePath();
+        if (!resolved.startsWith(inside)) {
+            throw AppException(QStringLiteral("年・月のフォルダが保存先フォルダの外を指しています"
+                                              "(保存先フォルダの外には保存できません): ") +
+                               folder);
+        }
+    }
+}
+
+bool startsWithYearAndMonth(const QString& date) {
+    if (date.size() < 6) {
+        return false;
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (date[i] < u'0' || date[i] > u'9') {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::filesystem::path toFsPath(const QString& path) {
@@ -72,15 +108,21 @@ void logConfirmation(const RenameValues& values, const QString& fileName) {
 
 FilingResult fileDocument(const FilingRequest& request, const MoveOptions& options) {
     const QString& date = request.values.date;
-    if (date.size() < 6) {
+    // Six ASCII digits or the year and month folders could be hidden (".0")
+    // or odd names.
+    if (!startsWithYearAndMonth(date)) {
         throw AppException(QStringLiteral("日付から年と月を取り出せません: ") + date);
     }
     const QString subPath = date.left(4) + u'/' + date.mid(4, 2);
+    const QString yearFolder = request.saveDirectory + u'/' + date.left(4);
     const QString monthFolder = request.saveDirectory + u'/' + subPath;
     const QString requestedTarget = monthFolder + u'/' + request.fileName;
     refusePathEscape(request, monthFolder, requestedTarget);
 
+    refuseLinkedEscape(request.saveDirectory, {yearFolder, monthFolder});
     ensureFolder(monthFolder);
+    // Checked again: a link may have been put there in the meantime.
+    refuseLinkedEscape(request.saveDirectory, {yearFolder, monthFolder});
     const QString target = getUniqueFilePath(requestedTarget);
     MoveOptions moveOptions = options;
     moveOptions.freeNameBase = requestedTarget;
@@ -92,7 +134,22 @@ FilingResult fileDocument(const FilingRequest& request, const MoveOptions& optio
     result.shownName = outcome.targetPath.mid(outcome.targetPath.lastIndexOf(u'/') + 1);
     result.subPath = subPath;
     result.sourceKept = outcome.sourceKept;
+    result.sourceChanged = outcome.sourceChanged;
     return result;
+}
+
+QString sourceKeptWarning(const FilingResult& result, const QString& sourcePath) {
+    if (result.sourceChanged) {
+        return QStringLiteral("元のファイルが保存中に変更されたため、削除せずに残しました。"
+                              "保存したファイルと元のファイルの両方を確認してください: ") +
+               sourcePath;
+    }
+    if (result.sourceKept) {
+        return QStringLiteral("元のファイルを削除できなかったため、"
+                              "同じ書類が2か所にあります: ") +
+               sourcePath;
+    }
+    return {};
 }
 
 QString renameFailureNotice(const std::exception& failure) {

@@ -17,6 +17,12 @@ struct SaveFolder;
 // or FileSystemError("Cannot check existence of file", path).
 QString getUniqueFilePath(const QString& path);
 
+// Points of the copy fallback, for tests that change the source there.
+enum class MoveStep {
+    Copied,    // the copy is written and flushed, not yet checked or named
+    Published, // the copy has its final name; the source is not deleted yet
+};
+
 struct MoveOptions {
     // Pause between attempts to delete the source after a copy.
     std::chrono::milliseconds deleteRetryPause{200};
@@ -24,20 +30,31 @@ struct MoveOptions {
     // target name gets taken between the free-name test and the move. Empty:
     // the target itself.
     QString freeNameBase;
+    // Called on the moving thread at each step of the copy fallback.
+    std::function<void(MoveStep)> stepReached;
 };
 
 struct MoveOutcome {
     QString targetPath;      // where the file ended up (may differ from the
                              // requested target if that name got taken meanwhile)
     bool copied = false;     // the rename was refused and the copy fallback ran
-    bool sourceKept = false; // copy done but the source could not be deleted
+    bool sourceKept = false; // copy done but the source is still there too
+    // The source changed after it had been copied and checked (it was written
+    // to again): it is kept as it is, and the copy holds its earlier content.
+    // sourceKept is set as well.
+    bool sourceChanged = false;
 };
 
-// Moves source to target without ever replacing an existing file. Blocking
+// Moves source to target without ever replacing an existing file. Across file
+// systems the source is copied, checked byte for byte, and deleted only when
+// no process has it open for writing and its size and modification time are
+// those it had when the copy began; a source still being written is refused
+// (AppException) before anything gets its final name. Removes this
+// application's stale temporaries from the target folder first. Blocking
 // (sleeps between delete attempts): run it off the UI thread. Throws
 // FileSystemError / AppException with the texts the notices show.
 MoveOutcome safelyMoveFile(const QString& source, const QString& target,
-                            const MoveOptions& options = {});
+                           const MoveOptions& options = {});
 
 // Everything the confirm button needs, captured on the UI thread.
 struct FilingRequest {
@@ -48,11 +65,16 @@ struct FilingRequest {
 };
 
 struct FilingResult {
-    QString targetPath; // final path
-    QString shownName;  // the part after the last "/"
-    QString subPath;    // "YYYY/MM"
-    bool sourceKept = false;
+    QString targetPath;         // final path
+    QString shownName;          // the part after the last "/"
+    QString subPath;            // "YYYY/MM"
+    bool sourceKept = false;    // the document now exists twice (see MoveOutcome)
+    bool sourceChanged = false; // ... because the source changed after the copy
 };
+
+// What to tell the user when a filed document still exists at its source as
+// well; empty when the source is gone.
+QString sourceKeptWarning(const FilingResult& result, const QString& sourcePath);
 
 // The debug lines written when the user confirms: "=== 確定 ===", then date,
 // amount, vendor and the file name.

@@ -80,11 +80,49 @@ QString removeFile(const QString& path) {
 
 void syncDirectory(const QString&) {}
 
+FileState stateOfPath(const QString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(nativePath(path).c_str(), GetFileExInfoStandard, &data)) {
+        return {};
+    }
+    FileState state;
+    state.size = (qint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const quint64 ticks =
+        (quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    state.modifiedNs = qint64(ticks * 100);
+    return state;
+}
+
+FileState stateOfOpenFile(int, const QString& path) {
+    return stateOfPath(path);
+}
+
+bool isOpenForWriting(int) {
+    return false;
+}
+
+int createUnnamedFile(const QString&) {
+    return -1;
+}
+
+RenameResult linkUnnamedFile(int, const QString&) {
+    return {RenameStatus::Failed, QStringLiteral("OS Error: unnamed files are not supported")};
+}
+
 #else
 
 namespace {
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
+}
+
+FileState stateFrom(const struct stat& info) {
+    FileState state;
+    state.size = info.st_size;
+    state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state.inode = quint64(info.st_ino);
+    state.device = quint64(info.st_dev);
+    return state;
 }
 
 RenameResult renameByLinking(const QByteArray& from, const QByteArray& to) {
@@ -165,6 +203,53 @@ void syncDirectory(const QString& path) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+FileState stateOfOpenFile(int handle, const QString&) {
+    struct stat info {};
+    return ::fstat(handle, &info) == 0 ? stateFrom(info) : FileState{};
+}
+
+FileState stateOfPath(const QString& path) {
+    struct stat info {};
+    return ::stat(nativePath(path).constData(), &info) == 0 ? stateFrom(info) : FileState{};
+}
+
+bool isOpenForWriting(int handle) {
+#ifdef Q_OS_LINUX
+    // The lease is given up at once: held, a writer opening the file would
+    // have to wait for it and this process would get SIGIO.
+    if (::fcntl(handle, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(handle, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+#else
+    Q_UNUSED(handle);
+    return false;
+#endif
+}
+
+int createUnnamedFile(const QString& folder) {
+#ifdef O_TMPFILE
+    return ::open(nativePath(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    Q_UNUSED(folder);
+    return -1;
+#endif
+}
+
+RenameResult linkUnnamedFile(int handle, const QString& path) {
+    // linkat(AT_EMPTY_PATH) needs a privilege; the /proc link does not.
+    const QByteArray procLink = QByteArray("/proc/self/fd/") + QByteArray::number(handle);
+    if (::linkat(AT_FDCWD, procLink.constData(), AT_FDCWD, nativePath(path).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        return {RenameStatus::Done, {}};
+    }
+    if (errno == EEXIST) {
+        return {RenameStatus::TargetExists, {}};
+    }
+    return {RenameStatus::Failed, lastOsError()};
 }
 
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Thin wrappers over the operating system's file calls where Qt's own either
 // hide the error number or do more than asked (QFile::rename silently falls
@@ -38,5 +39,35 @@ QString removeFile(const QString& path);
 
 // Flushes a folder's entries to disk (no-op where not supported).
 void syncDirectory(const QString& path);
+
+// What identifies one state of a file's content without reading it: a writer
+// that appends, rewrites or replaces the file changes at least one of these.
+struct FileState {
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // modification time, nanoseconds since the epoch
+    quint64 inode = 0;     // 0 where the platform gives none
+    quint64 device = 0;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+// The state of an open file (its handle) or of the file at a path (links
+// followed). Invalid (size -1) when it cannot be read.
+FileState stateOfOpenFile(int handle, const QString& path);
+FileState stateOfPath(const QString& path);
+
+// True when some process (this one included) holds the open file open for
+// writing. Linux only (a read lease is refused while a writer exists); false
+// where that cannot be told (other platforms, network file systems, files of
+// another owner).
+bool isOpenForWriting(int handle);
+
+// An unnamed file in `folder` (O_TMPFILE): it never shows in the folder and
+// vanishes with the process unless it is linked under a name. Returns the
+// handle (read and write), or -1 where the file system does not support it.
+int createUnnamedFile(const QString& folder);
+
+// Gives an unnamed file its name; never replaces an existing entry
+// (TargetExists then).
+RenameResult linkUnnamedFile(int handle, const QString& path);
 
 } // namespace qm::native

@@ -1,12 +1,12 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/filing/copy_temporary.h"
 #include "core/filing/filing.h"
 #include "core/filing/free_file_name.h"
 #include "core/filing/native_file_ops.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -24,12 +24,18 @@ constexpr qint64 copyChunkSize = 1 << 20;
 QString folderOf(const QString& path) {
     return path.left(path.lastIndexOf(u'/'));
 }
-QString fileNameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
 
 AppException copyFailed() {
     return AppException(QStringLiteral("コピーに失敗しました"));
+}
+
+// A browser or scanner may still be writing the dropped file; a copy taken now
+// would hold only its first part.
+AppException sourceStillBeingWritten(const QString& source) {
+    return AppException(
+        QStringLiteral("元のファイルがまだ書き込み中か、コピー中に変更されました。"
+                       "書き込みが終わってから、もう一度読み込んで確定してください: ") +
+        source);
 }
 
 FileSystemError copyError(const QString& source, const QString& target, const QString& reason) {
@@ -58,25 +64,6 @@ std::optional<QString> renameToFreeName(const QString& from, QString target, con
         }
     }
     throw AppException(detail::allNamesTakenMessage());
-}
-
-// Creates an empty file of a fresh name beside the target; it is not visible
-// under the final name until all bytes are in.
-QString createTemporarySibling(const QString& source, const QString& target, QFile& file) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString path = folderOf(target) + QStringLiteral("/.") + fileNameOf(target) + u'.' +
-                             QString::number(QRandomGenerator::global()->generate(), 16) +
-                             QStringLiteral(".part");
-        file.setFileName(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            return path;
-        }
-        if (native::nameIsTaken(path)) {
-            continue;
-        }
-        break;
-    }
-    throw copyError(source, target, file.errorString());
 }
 
 // False when the data could not be handed to the disk.
@@ -115,17 +102,17 @@ qint64 copyContent(const QString& source, const QString& target, QFile& in, QFil
     }
 }
 
-bool sameContent(const QString& first, const QString& second) {
-    QFile a(first);
-    QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size()) {
+// Reads the source again from its path and the copy from its start.
+bool sameContent(const QString& source, QFile& copy) {
+    QFile a(source);
+    if (!a.open(QIODevice::ReadOnly) || a.size() != copy.size() || !copy.seek(0)) {
         return false;
     }
     while (true) {
         const QByteArray chunkA = a.read(copyChunkSize);
-        const QByteArray chunkB = b.read(copyChunkSize);
+        const QByteArray chunkB = copy.read(copyChunkSize);
         if (chunkA != chunkB || a.error() != QFileDevice::NoError ||
-            b.error() != QFileDevice::NoError) {
+            copy.error() != QFileDevice::NoError) {
             return false;
         }
         if (chunkA.isEmpty()) {
@@ -134,53 +121,57 @@ bool sameContent(const QString& first, const QString& second) {
     }
 }
 
-// Removes the temporary copy unless it has been published.
-struct TemporaryCopy {
-    QString path;
-    bool published = false;
-    ~TemporaryCopy() {
-        if (!published && !path.isEmpty()) {
-            QFile::remove(path);
-        }
+// The source as it was when its copy began. It counts as unchanged while no
+// process holds it open for writing and its size, modification time and
+// identity are those seen at the start.
+class SourceWatch {
+public:
+    SourceWatch(const QString& path, QFile& opened)
+        : m_path(path), m_opened(opened),
+          m_atStart(native::stateOfOpenFile(int(opened.handle()), path)) {}
+
+    bool unchanged() const {
+        return m_atStart.size >= 0 && !native::isOpenForWriting(int(m_opened.handle())) &&
+               native::stateOfOpenFile(int(m_opened.handle()), m_path) == m_atStart &&
+               native::stateOfPath(m_path) == m_atStart;
     }
+
+private:
+    QString m_path;
+    QFile& m_opened;
+    native::FileState m_atStart;
+};
+
+struct CopyResult {
+    QString path;
+    qint64 size = 0;
 };
 
 // The copy fallback: write a temporary copy beside the target, check every
-// byte against the source, then rename it to a free name without replacing.
-// Returns the final path and the size of the copy.
-std::pair<QString, qint64> copyIntoPlace(const QString& source, const QString& target,
-                                         const QString& base) {
-    QFile in(source);
-    if (native::probeEntry(source) == native::EntryKind::Other) {
-        throw copyError(source, target, QStringLiteral("OS Error: not a file"));
+// byte against the source and that the source did not change meanwhile, then
+// give the copy a free name without replacing anything.
+CopyResult copyIntoPlace(const QString& source, const QString& target, const QString& base,
+                         const MoveOptions& options, QFile& in, const SourceWatch& watch) {
+    if (!watch.unchanged()) {
+        throw sourceStillBeingWritten(source);
     }
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw copyError(source, target, in.errorString());
-    }
-    QFile out;
-    TemporaryCopy temporary{createTemporarySibling(source, target, out)};
+    detail::CopyTemporary temporary(folderOf(target), source, target);
+    QFile& out = temporary.file();
     const qint64 copiedBytes = copyContent(source, target, in, out);
-    const bool flushed = flushToDisk(out);
-    const QString flushError = flushed ? QString() : native::lastOsError();
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        throw copyError(source, target, out.errorString());
+    if (!flushToDisk(out)) {
+        throw copyError(source, target, native::lastOsError());
     }
-    if (!flushed) {
-        throw copyError(source, target, flushError);
+    out.setPermissions(in.permissions());
+    if (options.stepReached) {
+        options.stepReached(MoveStep::Copied);
     }
-    QFile::setPermissions(temporary.path, in.permissions());
-    in.close();
-    if (!sameContent(source, temporary.path)) {
+    if (!watch.unchanged()) {
+        throw sourceStillBeingWritten(source);
+    }
+    if (!sameContent(source, out)) {
         throw copyFailed();
     }
-    QString error;
-    const std::optional<QString> published = renameToFreeName(temporary.path, target, base, error);
-    if (!published) {
-        throw copyError(source, target, error);
-    }
-    temporary.published = true;
-    return {*published, copiedBytes};
+    return CopyResult{temporary.publish(target, base), copiedBytes};
 }
 
 // Five attempts, 200 ms apart. Returns false when the source stays.
@@ -203,11 +194,44 @@ bool deleteSource(const QString& source, const MoveOptions& options) {
     return false;
 }
 
+MoveOutcome copyThenDelete(const QString& source, const QString& target, const QString& base,
+                           const MoveOptions& options) {
+    if (native::probeEntry(source) == native::EntryKind::Other) {
+        throw copyError(source, target, QStringLiteral("OS Error: not a file"));
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw copyError(source, target, in.errorString());
+    }
+    const SourceWatch watch(source, in);
+    const CopyResult copy = copyIntoPlace(source, target, base, options, in, watch);
+    if (native::probeEntry(copy.path) != native::EntryKind::File ||
+        QFileInfo(copy.path).size() != copy.size) {
+        throw copyFailed();
+    }
+    if (options.stepReached) {
+        options.stepReached(MoveStep::Published);
+    }
+    // Written to between the check before publishing and now: the copy holds
+    // what the source was, the source what it became; the user decides.
+    if (!watch.unchanged()) {
+        debugLog(QStringLiteral("警告: コピー後に元ファイルが変更されたため、元ファイルを残す: ") +
+                 source);
+        MoveOutcome outcome{copy.path, true, true};
+        outcome.sourceChanged = true;
+        return outcome;
+    }
+    in.close();
+    const bool sourceDeleted = deleteSource(source, options);
+    return MoveOutcome{copy.path, true, !sourceDeleted};
+}
+
 } // namespace
 
 MoveOutcome safelyMoveFile(const QString& source, const QString& target,
-                            const MoveOptions& options) {
+                           const MoveOptions& options) {
     const QString base = options.freeNameBase.isEmpty() ? target : options.freeNameBase;
+    detail::removeStaleTemporaries(folderOf(target));
 
     QString renameFailure;
     if (native::isPlainFile(source) || !native::nameIsTaken(source)) {
@@ -222,14 +246,7 @@ MoveOutcome safelyMoveFile(const QString& source, const QString& target,
     debugLog(QStringLiteral("rename失敗、copy+deleteにフォールバック: ") +
              QStringLiteral("Cannot rename file to '%1', path = '%2' (%3)")
                  .arg(target, source, renameFailure));
-
-    const auto [copiedTo, copiedBytes] = copyIntoPlace(source, target, base);
-    if (native::probeEntry(copiedTo) != native::EntryKind::File ||
-        QFileInfo(copiedTo).size() != copiedBytes) {
-        throw copyFailed();
-    }
-    const bool sourceDeleted = deleteSource(source, options);
-    return MoveOutcome{copiedTo, true, !sourceDeleted};
+    return copyThenDelete(source, target, base, options);
 }
 
 } // namespace qm
