@@ -10,6 +10,7 @@
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/filing/save_folder.h"
+#include "core/storage/damaged_value.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_history.h"
@@ -72,18 +73,22 @@ SaveFolder storedSaveFolder(const SettingsStore& store) {
     }
 }
 
+void reportDamage(const std::optional<StoreDamage>& damage, const QString& what, Streams io) {
+    if (damage && damage->newlyKept) {
+        io.err << QStringLiteral("警告: ") << damagedStoreNotice(*damage, what) << '\n';
+    }
+}
+
 // Counts the vendor like the app after a successful move. A failed write is
 // only logged: the document is filed either way.
-void recordVendorUse(SettingsStore& store, const QString& vendor) {
-    VendorUsageHistory history = loadVendorHistory(store);
-    if (!history.add(vendor, SystemClock().now())) {
-        return;
-    }
+void countVendorUse(SettingsStore& store, const QString& vendor, Streams io) {
+    std::optional<StoreDamage> damage;
     try {
-        saveVendorHistory(store, history);
+        recordVendorUse(store, vendor, SystemClock().now(), &damage);
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("履歴の保存に失敗: ") + describeFailure(failure));
     }
+    reportDamage(damage, QStringLiteral("取引先の使用履歴"), io);
 }
 
 int fileDocumentCommand(const FileCommand& command, Streams io) {
@@ -112,7 +117,7 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
         io.err << renameFailureNotice(failure) << '\n';
         return exitFailed;
     }
-    recordVendorUse(store, command.values.vendor);
+    countVendorUse(store, command.values.vendor, io);
     learnVendorNumber(store, text, command.values.vendor, SystemClock().now());
     io.out << result.targetPath << '\n';
     if (const QString warning = sourceKeptWarning(result, command.pdf); !warning.isEmpty()) {
@@ -205,6 +210,11 @@ int importFavorites(FavoriteVendorsStorage& storage, const QString& path, Import
 int runFavoritesAction(const QString& action, const QStringList& args, Streams io) {
     SettingsStore store;
     FavoriteVendorsStorage storage(store);
+    struct ReportDamage {
+        const FavoriteVendorsStorage& storage;
+        Streams io;
+        ~ReportDamage() { reportDamage(storage.damage(), QStringLiteral("お気に入り"), io); }
+    } reportWhenDone{storage, io};
     if (action == u"list") {
         expectArgumentCount(args, 0);
         printNames(io.out, storage.loadFavorites());
@@ -272,7 +282,10 @@ int runHistory(const QStringList& args, Streams io) {
                             "history");
     }
     try {
-        const SettingsStore store;
+        SettingsStore store;
+        std::optional<StoreDamage> damage;
+        loadVendorHistory(store, &damage);
+        reportDamage(damage, QStringLiteral("取引先の使用履歴"), io);
         if (const auto text = store.readString(QString::fromLatin1(settings_keys::vendorHistory))) {
             io.out << *text << '\n';
         }

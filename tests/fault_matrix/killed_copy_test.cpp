@@ -221,15 +221,16 @@ TEST_F(RepeatedKills, LeaveNoPartialFileAndNothingBehind) {
             ++killed;
         }
         ASSERT_TRUE(mover.state() == QProcess::NotRunning || mover.waitForFinished(60000));
-        EXPECT_TREE(snapshotFiles(otherFsInbox()),
-                    (FileTree{{QStringLiteral("scan.pdf"), receipt}}));
         FileTree saved = snapshotFiles(saveFolder());
         if (mover.exitStatus() == QProcess::NormalExit) {
             // Not killed in time: the move finished; put the receipt back.
-            ASSERT_TRUE(writeFile(source, receipt));
+            EXPECT_TRUE(saved[monthFolder() + u'/' + standardName()] == receipt);
             saved.erase(monthFolder() + u'/' + standardName());
             QFile::remove(target);
+            ASSERT_TRUE(writeFile(source, receipt));
         }
+        EXPECT_TREE(snapshotFiles(otherFsInbox()),
+                    (FileTree{{QStringLiteral("scan.pdf"), receipt}}));
         for (const auto& [path, bytes] : saved) {
             ++leftovers;
             if (path.endsWith(QStringLiteral(".pdf"))) {

@@ -13,8 +13,11 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <grp.h>
+#include <iostream>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace qm;
 using qm::test::folderEntries;
@@ -259,20 +262,27 @@ TEST_F(Cli, HistoryAcrossProcessesKeepsOrderCountsAndTheStoredText) {
     EXPECT_GE(match.captured(1), match.captured(2)); // Amazon's last use is the third filing
 }
 
-TEST_F(Cli, DamagedHistoryIsReplacedByTheNextFiling) {
-    SettingsStore(iniPath()).writeString(
-        QStringLiteral("vendor_history"),
-        QStringLiteral(R"({"Old":{"count":2.0,"lastUsed":"2024-01-01"}})"));
+// One damaged record costs only that record: the filing keeps the readable
+// ones, the damaged text is kept under a backup key, and the user is told.
+TEST_F(Cli, DamagedHistoryKeepsTheReadableRecordsAndTheDamagedText) {
+    const QString damaged = QStringLiteral(
+        R"({"Kept":{"count":4,"lastUsed":"2024-01-01T10:00:00.000"},"Old":{"count":2.0,"lastUsed":"2024-01-01"}})");
+    SettingsStore(iniPath()).writeString(QStringLiteral("vendor_history"), damaged);
     writeFile(path(QStringLiteral("scan.pdf")), "doc");
-    ASSERT_EQ(file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"),
-                   QStringLiteral("New"), saveDirArgs())
-                  .exitCode,
-              0);
+    const ChildRun r = file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"),
+                            QStringLiteral("New"), saveDirArgs());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.errLines().last().startsWith(
+        QStringLiteral("警告: 保存されていた取引先の使用履歴の一部が壊れていた")))
+        << r.err.toStdString();
     const QJsonObject history =
         QJsonDocument::fromJson(stored("vendor_history")->toUtf8()).object();
-    EXPECT_EQ(history.keys(), QStringList{QStringLiteral("New")});
+    EXPECT_EQ(history.keys(), (QStringList{QStringLiteral("Kept"), QStringLiteral("New")}));
+    EXPECT_EQ(
+        history.value(QStringLiteral("Kept")).toObject().value(QStringLiteral("count")).toInt(), 4);
     EXPECT_EQ(
         history.value(QStringLiteral("New")).toObject().value(QStringLiteral("count")).toInt(), 1);
+    EXPECT_EQ(stored("vendor_history_damaged"), damaged);
 }
 
 // ---- a source that cannot be deleted ----------------------------------------------------
@@ -416,6 +426,74 @@ TEST_F(Cli, SourceStillBeingDownloadedIsNotHalfFiled) {
     EXPECT_FALSE(QFileInfo::exists(source));
 }
 
+// ---- two processes at once ---------------------------------------------------------
+
+// Runs `script` (sh) in two processes at the same time, with the probe as $0
+// and the process's tag (a or b) as $1; returns what each printed on its
+// standard error.
+QStringList runTwice(const QString& script, const QString& configHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const char* tag : {"a", "b"}) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), script, QStringLiteral(QM_FILING_CLI_PROBE),
+                        QString::fromLatin1(tag)});
+        processes.push_back(std::move(process));
+    }
+    QStringList errors;
+    for (auto& process : processes) {
+        EXPECT_TRUE(process->waitForFinished(300000));
+        errors.append(QString::fromUtf8(process->readAllStandardError()));
+    }
+    return errors;
+}
+
+constexpr int loopRuns = 100;
+
+TEST_F(Cli, TwoProcessesAddingFavoritesLoseNone) {
+    const QStringList errors = runTwice(
+        QStringLiteral("i=0; while [ $i -lt %1 ]; do i=$((i+1)); "
+                       "\"$0\" favorites add \"$1-$i\" >/dev/null || echo \"failed $1-$i\" >&2; "
+                       "done")
+            .arg(loopRuns),
+        path(QStringLiteral("config")));
+    EXPECT_EQ(errors, (QStringList{QString(), QString()}));
+    const QStringList names = run({QStringLiteral("favorites"), QStringLiteral("list")})
+                                  .out.split(u'\n', Qt::SkipEmptyParts);
+    std::cout << "[loop] two processes, " << 2 * loopRuns << " favorites added, " << names.size()
+              << " stored" << std::endl;
+    EXPECT_EQ(names.size(), 2 * loopRuns);
+}
+
+TEST_F(Cli, TwoProcessesFilingCountEveryUse) {
+    for (const char* tag : {"a", "b"}) {
+        for (int i = 1; i <= loopRuns; ++i) {
+            writeFile(path(QStringLiteral("drop/%1-%2.pdf").arg(QString::fromLatin1(tag)).arg(i)),
+                      pdfBytes(1024));
+        }
+    }
+    const QStringList errors =
+        runTwice(QStringLiteral("i=0; while [ $i -lt %1 ]; do i=$((i+1)); "
+                                "\"$0\" file \"%2/drop/$1-$i.pdf\" --date 20240501 --amount $i "
+                                "--vendor Same --memo $1 --save-dir \"%2/save\" >/dev/null 2>&1 "
+                                "|| echo \"failed $1-$i\" >&2; done")
+                     .arg(loopRuns)
+                     .arg(root()),
+                 path(QStringLiteral("config")));
+    EXPECT_EQ(errors, (QStringList{QString(), QString()}));
+    const QJsonObject history =
+        QJsonDocument::fromJson(stored("vendor_history").value_or(QString()).toUtf8()).object();
+    const qint64 count =
+        history.value(QStringLiteral("Same")).toObject().value(QStringLiteral("count")).toInteger();
+    std::cout << "[loop] two processes, " << 2 * loopRuns << " filings, count stored " << count
+              << std::endl;
+    EXPECT_EQ(count, 2 * loopRuns);
+    EXPECT_EQ(folderEntries(path(QStringLiteral("save/2024/05"))).size(), 2 * loopRuns);
+}
+
 // ---- favorites ----------------------------------------------------------------------------
 
 class CliFavorites : public Cli {
@@ -485,8 +563,38 @@ TEST_F(CliFavorites, ImportIntoAnEmptyListReplacesWhateverTheMode) {
         favorites({QStringLiteral("import"), importFile(R"({"favorites":["X","A","X"]})"),
                    QStringLiteral("--merge")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, QStringLiteral("お気に入りを 3 件インポートしました\n"));
-    EXPECT_EQ(storedList(), QStringLiteral(R"(["X","A","X"])"));
+    EXPECT_EQ(r.out, QStringLiteral("お気に入りを 2 件インポートしました\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["X","A"])"));
+}
+
+// Names that are blank or only control characters are no favorites; a file
+// of nothing else holds none.
+TEST_F(CliFavorites, ImportOfOnlyBlankNamesChangesNothing) {
+    favorites({QStringLiteral("add"), QStringLiteral("A")});
+    const ChildRun r =
+        favorites({QStringLiteral("import"),
+                   importFile(R"({"favorites":[""," ","\t","\u0007","\u202e","\u3000"]})"),
+                   QStringLiteral("--replace")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("ファイルにお気に入りが含まれていません\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["A"])"));
+}
+
+// A damaged stored list: the readable names are listed, the user is told
+// once where the damaged text was kept, and the next change keeps the rest.
+TEST_F(CliFavorites, DamagedStoredListIsReportedOnceAndTheReadableNamesStay) {
+    SettingsStore(iniPath()).writeString(QStringLiteral("vostrel_qm_favorite_vendors"),
+                                         QStringLiteral(R"(["A",7,"B"])"));
+    const ChildRun first = favorites({QStringLiteral("list")});
+    EXPECT_EQ(first.out, QStringLiteral("A\nB\n"));
+    EXPECT_TRUE(
+        first.errLines().last().startsWith(QStringLiteral("警告: 保存されていたお気に入り")))
+        << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("「vostrel_qm_favorite_vendors_damaged」")));
+    const ChildRun second = favorites({QStringLiteral("add"), QStringLiteral("C")});
+    EXPECT_EQ(second.out, QStringLiteral("C\nA\nB\n"));
+    EXPECT_FALSE(second.err.contains(QStringLiteral("警告: ")));
+    EXPECT_EQ(stored("vostrel_qm_favorite_vendors_damaged"), QStringLiteral(R"(["A",7,"B"])"));
 }
 
 TEST_F(CliFavorites, MergeAndReplaceNotices) {
@@ -499,8 +607,8 @@ TEST_F(CliFavorites, MergeAndReplaceNotices) {
 
     r = favorites({QStringLiteral("import"), importFile(R"({"favorites":["A","A"]})"),
                    QStringLiteral("--replace")});
-    EXPECT_EQ(r.out, QStringLiteral("お気に入りを置き換えました(2 件)\n"));
-    EXPECT_EQ(storedList(), QStringLiteral(R"(["A","A"])"));
+    EXPECT_EQ(r.out, QStringLiteral("お気に入りを置き換えました(1 件)\n"));
+    EXPECT_EQ(storedList(), QStringLiteral(R"(["A"])"));
 }
 
 struct ImportFailure {

@@ -3,15 +3,24 @@
 // in temporary folders.
 
 #include "core/base/errors.h"
-#include "core/vendors/favorite_vendors_storage.h"
-#include "core/filing/save_folder.h"
-#include "core/storage/settings_store.h"
 #include "core/base/timestamp.h"
+#include "core/filing/save_folder.h"
+#include "core/storage/damaged_value.h"
+#include "core/storage/settings_store.h"
+#include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_history.h"
 #include "filing_test_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
+#include <QSysInfo>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 using namespace qm;
 using qm::test::DebugLines;
@@ -176,39 +185,138 @@ TEST_F(Store, HistoryRecordedAcrossSavesKeepsOrderAndCounts) {
         history.add(vendor, at(2024, 5, 1, 12, 0, 0, 0));
         saveVendorHistory(m_store, history);
     }
-    const VendorUsageHistory loaded = loadVendorHistory(SettingsStore(iniPath()));
+    SettingsStore other(iniPath());
+    const VendorUsageHistory loaded = loadVendorHistory(other);
     EXPECT_EQ(loaded.counts(), (QList<QPair<QString, qint64>>{{QStringLiteral("Amazon"), 2},
                                                               {QStringLiteral("楽天"), 1}}));
 }
 
-class DamagedHistory : public Store, public ::testing::WithParamInterface<const char*> {};
+struct DamagedHistoryCase {
+    const char* label;
+    const char* text;
+    QList<QPair<QString, qint64>> readable; // what still loads
+};
 
-TEST_P(DamagedHistory, LoadsAsEmptyAndIsReplacedByTheNextRecording) {
-    const QString damaged = QString::fromUtf8(GetParam());
+class DamagedHistory : public Store, public ::testing::WithParamInterface<DamagedHistoryCase> {};
+
+// A damaged record costs that record, not the history: the damaged text is
+// kept under a backup key before anything writes, the user is told once, and
+// the next filing stores the readable records plus the new one.
+TEST_P(DamagedHistory, KeepsTheTextLoadsTheRestAndTellsOnce) {
+    const DamagedHistoryCase& c = GetParam();
+    const QString damaged = QString::fromUtf8(c.text);
     put(settings_keys::vendorHistory, damaged);
-    DebugLines log;
-    VendorUsageHistory history = loadVendorHistory(m_store);
-    EXPECT_TRUE(history.isEmpty());
-    EXPECT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(stored(settings_keys::vendorHistory), damaged); // left alone until the next filing
 
-    history.add(QStringLiteral("楽天"), at(2024, 5, 1, 12, 0, 0, 0));
-    saveVendorHistory(m_store, history);
-    EXPECT_EQ(stored(settings_keys::vendorHistory),
-              QStringLiteral(R"({"楽天":{"count":1,"lastUsed":"2024-05-01T12:00:00.000"}})"));
+    std::optional<StoreDamage> damage;
+    EXPECT_EQ(loadVendorHistory(m_store, &damage).counts(), c.readable);
+    ASSERT_TRUE(damage);
+    EXPECT_TRUE(damage->newlyKept);
+    EXPECT_EQ(damage->backupKey, QStringLiteral("vendor_history_damaged"));
+    EXPECT_EQ(stored("vendor_history_damaged"), damaged);
+    EXPECT_EQ(stored(settings_keys::vendorHistory), damaged); // not rewritten by a load
+    EXPECT_TRUE(damagedStoreNotice(*damage, QStringLiteral("取引先の使用履歴"))
+                    .contains(QStringLiteral("「vendor_history_damaged」")));
+
+    std::optional<StoreDamage> again;
+    loadVendorHistory(m_store, &again);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->newlyKept); // told once
+
+    const VendorUsageHistory after =
+        recordVendorUse(m_store, QStringLiteral("楽天"), at(2024, 5, 1, 12, 0, 0, 0));
+    QList<QPair<QString, qint64>> expected = c.readable;
+    expected.append({QStringLiteral("楽天"), 1});
+    EXPECT_EQ(after.counts(), expected);
+    EXPECT_EQ(loadVendorHistory(m_store).counts(), expected);
+    EXPECT_EQ(stored("vendor_history_damaged"), damaged);
 }
+
+const QString goodRecord = QStringLiteral(R"("count":5,"lastUsed":"2024-05-01T12:00:00.000")");
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DamagedHistory,
     ::testing::Values(
-        "not json", "", "[]", R"({"A":1})", R"({"A":null})",
-        R"({"A":{"count":2.0,"lastUsed":"2024-05-01T12:00:00.000"}})",
-        R"({"A":{"count":"2","lastUsed":"2024-05-01T12:00:00.000"}})",
-        R"({"A":{"count":18446744073709551615,"lastUsed":"2024-05-01T12:00:00.000"}})",
-        R"({"A":{"lastUsed":"2024-05-01T12:00:00.000"}})", R"({"A":{"count":1}})",
-        R"({"A":{"count":1,"lastUsed":"yesterday"}})", R"({"A":{"count":1,"lastUsed":20240501}})",
-        // one good record does not survive a bad one
-        R"({"Good":{"count":5,"lastUsed":"2024-05-01T12:00:00.000"},"Bad":{"count":2.0,"lastUsed":"2024-05-01T12:00:00.000"}})"));
+        DamagedHistoryCase{"notJson", "not json", {}}, DamagedHistoryCase{"array", "[]", {}},
+        DamagedHistoryCase{"numberRecord", R"({"A":1})", {}},
+        DamagedHistoryCase{"nullRecord", R"({"A":null})", {}},
+        DamagedHistoryCase{
+            "fractionCount", R"({"A":{"count":2.0,"lastUsed":"2024-05-01T12:00:00.000"}})", {}},
+        DamagedHistoryCase{
+            "stringCount", R"({"A":{"count":"2","lastUsed":"2024-05-01T12:00:00.000"}})", {}},
+        DamagedHistoryCase{
+            "countTooLarge",
+            R"({"A":{"count":18446744073709551615,"lastUsed":"2024-05-01T12:00:00.000"}})",
+            {}},
+        DamagedHistoryCase{"noCount", R"({"A":{"lastUsed":"2024-05-01T12:00:00.000"}})", {}},
+        DamagedHistoryCase{"noTime", R"({"A":{"count":1}})", {}},
+        DamagedHistoryCase{"badTime", R"({"A":{"count":1,"lastUsed":"yesterday"}})", {}},
+        DamagedHistoryCase{"numberTime", R"({"A":{"count":1,"lastUsed":20240501}})", {}},
+        DamagedHistoryCase{
+            "oneBadAmongGood",
+            R"({"Good":{"count":5,"lastUsed":"2024-05-01T12:00:00.000"},"Bad":{"count":2.0,"lastUsed":"2024-05-01T12:00:00.000"},"Also":{"count":2,"lastUsed":"2024-05-02T12:00:00.000"}})",
+            {{QStringLiteral("Good"), 5}, {QStringLiteral("Also"), 2}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Store, AnEmptyStoredHistoryIsNoDamage) {
+    put(settings_keys::vendorHistory, QString());
+    std::optional<StoreDamage> damage;
+    EXPECT_TRUE(loadVendorHistory(m_store, &damage).isEmpty());
+    EXPECT_FALSE(damage);
+}
+
+// A second damaged text does not replace the first one kept.
+TEST_F(Store, EachDifferentDamagedTextGetsItsOwnBackup) {
+    put(settings_keys::vendorHistory, QStringLiteral("first damage"));
+    loadVendorHistory(m_store);
+    put(settings_keys::vendorHistory, QStringLiteral("second damage"));
+    std::optional<StoreDamage> damage;
+    loadVendorHistory(m_store, &damage);
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->backupKey, QStringLiteral("vendor_history_damaged_2"));
+    EXPECT_EQ(stored("vendor_history_damaged"), QStringLiteral("first damage"));
+    EXPECT_EQ(stored("vendor_history_damaged_2"), QStringLiteral("second damage"));
+}
+
+TEST_F(Store, UsageCountStopsAtTheLargestNumber) {
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    put(settings_keys::vendorHistory,
+        QStringLiteral(R"({"A":{"count":%1,"lastUsed":"2024-05-01T12:00:00.000"}})")
+            .arg(largest - 1));
+    recordVendorUse(m_store, QStringLiteral("A"), at(2024, 5, 2, 12, 0, 0, 0));
+    recordVendorUse(m_store, QStringLiteral("A"), at(2024, 5, 3, 12, 0, 0, 0));
+    const VendorUsageHistory history = loadVendorHistory(m_store);
+    EXPECT_EQ(history.counts(), (QList<QPair<QString, qint64>>{{QStringLiteral("A"), largest}}));
+    EXPECT_EQ(history.find(QStringLiteral("A"))->lastUsed, at(2024, 5, 3, 12, 0, 0, 0));
+}
+
+// A lock left by a process that no longer runs does not block the store.
+TEST_F(Store, ALockLeftByADeadProcessIsTakenOver) {
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(gone.waitForFinished());
+    writeFile(m_store.lockFilePath(), QByteArray::number(gone.processId()) + "\nquillmarsh\n" +
+                                          QSysInfo::machineHostName().toUtf8() + "\n");
+    QElapsedTimer timer;
+    timer.start();
+    put(settings_keys::saveDirectory, QStringLiteral("/x"));
+    EXPECT_LT(timer.elapsed(), SettingsStore::lockWaitMs);
+    EXPECT_EQ(stored(settings_keys::saveDirectory), QStringLiteral("/x"));
+}
+
+// A lock held by a live process makes a writer wait for it.
+TEST_F(Store, AWriterWaitsForTheLockOfAnotherProcess) {
+    QLockFile other(m_store.lockFilePath()); // stands for another process
+    ASSERT_TRUE(other.tryLock(0));
+    std::atomic<bool> written{false};
+    std::thread writer([&] { SettingsStore(iniPath()).exclusively([&] { written = true; }); });
+    QThread::msleep(300);
+    // QLockFile objects of one process do not know of each other, so this
+    // one is a stranger to the writer, as a lock of another process is.
+    EXPECT_FALSE(written);
+    other.unlock();
+    writer.join();
+    EXPECT_TRUE(written);
+}
 
 // ---- favorites store ------------------------------------------------------------------
 
@@ -221,13 +329,72 @@ protected:
     FavoriteVendorsStorage m_favorites{m_store};
 };
 
-TEST_F(Favorites, DamagedOrMissingValuesReadAsEmpty) {
+TEST_F(Favorites, MissingOrEmptyValuesReadAsEmptyWithoutDamage) {
     EXPECT_TRUE(m_favorites.loadFavorites().isEmpty());
-    for (const char* text : {"", "not json", "{}", R"({"a":"b"})", "[1]", "[null]", R"(["a",1])",
-                             R"("a")", "[[\"a\"]]"}) {
-        storeRaw(QString::fromUtf8(text));
-        EXPECT_TRUE(m_favorites.loadFavorites().isEmpty()) << text;
-        EXPECT_EQ(raw(), QString::fromUtf8(text)); // left untouched
+    storeRaw(QString());
+    EXPECT_TRUE(m_favorites.loadFavorites().isEmpty());
+    EXPECT_FALSE(m_favorites.damage());
+}
+
+struct DamagedFavoritesCase {
+    const char* text;
+    QStringList readable;
+};
+
+class DamagedFavorites : public Favorites,
+                         public ::testing::WithParamInterface<DamagedFavoritesCase> {};
+
+// The names that can be read are kept; the damaged text is kept under a
+// backup key before the next change writes the list.
+TEST_P(DamagedFavorites, KeepTheReadableNamesAndTheDamagedText) {
+    const QString text = QString::fromUtf8(GetParam().text);
+    storeRaw(text);
+    EXPECT_EQ(m_favorites.loadFavorites(), GetParam().readable);
+    ASSERT_TRUE(m_favorites.damage());
+    EXPECT_TRUE(m_favorites.damage()->newlyKept);
+    EXPECT_EQ(raw(), text); // a load does not rewrite the list
+    EXPECT_EQ(stored("vostrel_qm_favorite_vendors_damaged"), text);
+
+    FavoriteVendorsStorage later(m_store);
+    const QStringList added = later.addFavorite(QStringLiteral("New"));
+    EXPECT_EQ(added, QStringList{QStringLiteral("New")} + GetParam().readable);
+    ASSERT_TRUE(later.damage());
+    EXPECT_FALSE(later.damage()->newlyKept); // told once
+    EXPECT_EQ(stored("vostrel_qm_favorite_vendors_damaged"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedFavorites,
+    ::testing::Values(DamagedFavoritesCase{"not json", {}}, DamagedFavoritesCase{"{}", {}},
+                      DamagedFavoritesCase{R"({"a":"b"})", {}}, DamagedFavoritesCase{"[1]", {}},
+                      DamagedFavoritesCase{"[null]", {}}, DamagedFavoritesCase{R"("a")", {}},
+                      DamagedFavoritesCase{"[[\"a\"]]", {}},
+                      DamagedFavoritesCase{R"(["a",1,"b"])", {"a", "b"}},
+                      DamagedFavoritesCase{R"(["楽天",null,{"x":1},"Amazon"])",
+                                           {"楽天", "Amazon"}}));
+
+// The merge result equals adding the imported names one by one from the last
+// to the first, for lists with repeats on both sides.
+TEST_F(Favorites, MergeMatchesAddingTheImportedNamesFromLastToFirst) {
+    QRandomGenerator random(7);
+    for (int round = 0; round < 200; ++round) {
+        QStringList stored;
+        QStringList imported;
+        for (int i = int(random.bounded(8)); i > 0; --i) {
+            stored.append(QString(QChar(u'A' + random.bounded(6))));
+        }
+        for (int i = int(random.bounded(8)); i > 0; --i) {
+            imported.append(QString(QChar(u'A' + random.bounded(6))));
+        }
+        QStringList expected = stored;
+        const QStringList importable = importableNames(imported);
+        for (auto name = importable.crbegin(); name != importable.crend(); ++name) {
+            expected.removeOne(*name);
+            expected.prepend(*name);
+        }
+        m_favorites.saveFavorites(stored);
+        EXPECT_EQ(m_favorites.importMerge(imported), expected)
+            << stored.join(u',').toStdString() << " + " << imported.join(u',').toStdString();
     }
 }
 
@@ -292,11 +459,17 @@ INSTANTIATE_TEST_SUITE_P(
                      return s.importMerge(names({"D", "A"}));
                  },
                  names({"D", "A", "B"})},
-        ListCase{"replaceKeepsDuplicatesAndEmpty", names({"Z"}),
+        ListCase{"replaceDropsRepeatsAndBlankNames", names({"Z"}),
                  [](auto& s) {
-                     return s.importReplace(names({"A", "A", ""}));
+                     return s.importReplace(
+                         names({"A", "A", "", " ", "\u3000", "\t\x01", "\u202e", "B"}));
                  },
-                 names({"A", "A", ""})},
+                 names({"A", "B"})},
+        ListCase{"mergeDropsRepeatsAndBlankNames", names({"A", "B"}),
+                 [](auto& s) {
+                     return s.importMerge(names({"", "C", "C", "\u2066\u2069"}));
+                 },
+                 names({"C", "A", "B"})},
         ListCase{"replaceKeepsUntrimmed", names({}),
                  [](auto& s) { return s.importReplace(names({" 楽天 "})); }, names({" 楽天 "})}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -420,8 +593,9 @@ INSTANTIATE_TEST_SUITE_P(
             Kind::Names, names({"楽天", "Amazon"})},
         ImportCase{"onlyFavorites", R"({"favorites":["A"]})", Kind::Names, names({"A"})},
         ImportCase{"appNull", R"({"app":null,"favorites":["A"]})", Kind::Names, names({"A"})},
-        ImportCase{"namesAsTheyStand", R"({"favorites":[" A ","","A","A"]})", Kind::Names,
-                   names({" A ", "", "A", "A"})},
+        ImportCase{"untrimmedNamesStayBlankAndRepeatedOnesGo",
+                   R"({"favorites":[" A ","","A","A"," ","\u0001","\u202e","\u3000"]})",
+                   Kind::Names, names({" A ", "A"})},
         ImportCase{"emptyList", R"({"favorites":[]})", Kind::Names, names({})},
         ImportCase{"otherApp", R"({"app":"other","favorites":["A"]})", Kind::Format,
                    names({"別のアプリのお気に入りファイルのようです"})},

@@ -2,9 +2,21 @@
 
 #include "core/base/errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QRecursiveMutex>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace qm {
 namespace {
@@ -53,12 +65,112 @@ bool readable(const QSettings& settings) {
     return settings.format() == QSettings::NativeFormat || !file.exists() || file.isReadable();
 }
 
+// Beside the settings file, under a name of its own: QSettings itself takes
+// "<file>.lock" while it writes, and that lock is not re-entrant.
+QString lockFileFor(const QSettings& settings) {
+    if (settings.format() == QSettings::IniFormat) {
+        const QFileInfo file(settings.fileName());
+        return file.absolutePath() + u'/' + file.completeBaseName() +
+               QStringLiteral(".update.lock");
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/") + QString::fromLatin1(organisationName) +
+           QStringLiteral("/settings.update.lock");
+}
+
+// One lock per lock file for the whole process: QLockFile objects do not know
+// of each other, and a second one in the same process would wait for the
+// first as for a stranger.
+struct ProcessLocks {
+    QRecursiveMutex mutex;
+    QHash<QString, std::shared_ptr<QLockFile>> held;
+    QHash<QString, int> depth;
+};
+ProcessLocks& processLocks() {
+    static ProcessLocks locks;
+    return locks;
+}
+
+QString lockFailure(const QLockFile& lock) {
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another process keeps the settings locked");
+    case QLockFile::PermissionError:
+        return QStringLiteral("the lock file cannot be created (permission denied)");
+    case QLockFile::UnknownError:
+    case QLockFile::NoError:
+        break;
+    }
+    return QStringLiteral("the lock file cannot be created");
+}
+
+#ifdef Q_OS_UNIX
+qint64 modifiedMs(const QByteArray& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        return -1;
+    }
+    return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+#endif
+
+// QSettings notices another process's write by the file's size and its
+// modification time in milliseconds. Two writes of the same size within one
+// millisecond (one count going from 11 to 12, say) would look like no change
+// and the second process would go on with the old value. Every write made
+// under the lock therefore leaves the file with a later millisecond than the
+// one before it.
+void advanceModificationTime(const QString& file, qint64 previousMs) {
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(file);
+    const qint64 nowMs = modifiedMs(path);
+    if (previousMs < 0 || nowMs < 0 || nowMs > previousMs) {
+        return;
+    }
+    const qint64 next = previousMs + 1;
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {time_t(next / 1000), long(next % 1000) * 1000000}};
+    ::utimensat(AT_FDCWD, path.constData(), times, 0);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(previousMs);
+#endif
+}
+
+// QSettings says only "access error" when the file cannot be written; try a
+// file of that size in the same folder to learn why (disk full, read-only,
+// permission).
+QString writeFailureCause(const QSettings& settings, qint64 approximateSize) {
+    if (settings.format() != QSettings::IniFormat) {
+        return QStringLiteral("access denied");
+    }
+    const QString folder = QFileInfo(settings.fileName()).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        return QStringLiteral("the settings folder cannot be created: ") + folder;
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
+    if (!probe.open()) {
+        return probe.errorString();
+    }
+    const QByteArray block(64 * 1024, 'x');
+    for (qint64 written = 0; written < approximateSize + 4096;) {
+        const qint64 n = probe.write(block.constData(), block.size());
+        if (n <= 0 || !probe.flush()) {
+            return probe.errorString();
+        }
+        written += n;
+    }
+    return QStringLiteral("access denied");
+}
+
 } // namespace
 
-SettingsStore::SettingsStore() : m_settings(openApplicationStore()) {}
+SettingsStore::SettingsStore()
+    : m_settings(openApplicationStore()), m_lockFilePath(lockFileFor(*m_settings)) {}
 
 SettingsStore::SettingsStore(const QString& iniFilePath)
-    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)) {}
+    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)),
+      m_lockFilePath(lockFileFor(*m_settings)) {}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -83,7 +195,20 @@ std::optional<QString> SettingsStore::readString(const QString& key) const {
 }
 
 void SettingsStore::writeString(const QString& key, const QString& value) {
+    exclusively([&] { writeLocked(key, value); });
+}
+
+void SettingsStore::writeLocked(const QString& key, const QString& value) {
     const QMutexLocker lock(&m_mutex);
+    // Merge onto what other processes wrote, not onto this one's old view.
+    m_settings->sync();
+#ifdef Q_OS_UNIX
+    const qint64 previousMs = m_settings->format() == QSettings::IniFormat
+                                  ? modifiedMs(QFile::encodeName(m_settings->fileName()))
+                                  : -1;
+#else
+    const qint64 previousMs = -1;
+#endif
     const QVariant previous = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();
@@ -96,9 +221,65 @@ void SettingsStore::writeString(const QString& key, const QString& value) {
         } else {
             m_settings->remove(key);
         }
-        throw FileSystemError(QStringLiteral("Cannot write settings: ") + statusText(status),
-                              location());
+        const QString cause = status == QSettings::AccessError
+                                  ? writeFailureCause(*m_settings, value.toUtf8().size())
+                                  : statusText(status);
+        throw FileSystemError(QStringLiteral("Cannot write settings: ") + cause, location());
     }
+    if (m_settings->format() == QSettings::IniFormat) {
+        advanceModificationTime(m_settings->fileName(), previousMs);
+    }
+}
+
+void SettingsStore::exclusively(const std::function<void()>& work) {
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker processLock(&locks.mutex);
+    int& depth = locks.depth[m_lockFilePath];
+    if (depth == 0) {
+        QDir().mkpath(QFileInfo(m_lockFilePath).absolutePath());
+        auto file = std::make_shared<QLockFile>(m_lockFilePath);
+        file->setStaleLockTime(staleLockMs);
+        if (!file->tryLock(lockWaitMs)) {
+            throw FileSystemError(QStringLiteral("Cannot lock settings: ") + lockFailure(*file),
+                                  m_lockFilePath);
+        }
+        locks.held.insert(m_lockFilePath, file);
+    }
+    ++depth;
+    struct Release {
+        ProcessLocks& locks;
+        const QString& path;
+        ~Release() {
+            if (--locks.depth[path] == 0) {
+                locks.held.take(path)->unlock();
+            }
+        }
+    } release{locks, m_lockFilePath};
+    work();
+}
+
+std::optional<QString> SettingsStore::updateString(
+    const QString& key,
+    const std::function<std::optional<QString>(const std::optional<QString>&)>& change) {
+    std::optional<QString> result;
+    exclusively([&] {
+        result = readString(key);
+        if (std::optional<QString> next = change(result)) {
+            writeLocked(key, *next);
+            result = std::move(next);
+        }
+    });
+    return result;
+}
+
+QStringList SettingsStore::keys() const {
+    const QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    return m_settings->allKeys();
+}
+
+QString SettingsStore::lockFilePath() const {
+    return m_lockFilePath;
 }
 
 QString SettingsStore::location() const {

@@ -100,7 +100,9 @@ QStringList FavoriteVendorsStorage::parseImportedJson(const QString& text) {
         }
         names.append(QString::fromStdString(element.get<std::string>()));
     }
-    return names;
+    // Blank names cannot be told apart in a list and a repeated name would
+    // show twice.
+    return importableNames(names);
 }
 
 QString defaultExportFileName(const QDate& localDate) {

@@ -4,6 +4,7 @@
 #include "core/base/errors.h"
 #include "core/base/json_text.h"
 #include "core/base/timestamp.h"
+#include "core/storage/damaged_value.h"
 #include "core/storage/settings_store.h"
 
 #include <limits>
@@ -52,7 +53,10 @@ bool VendorUsageHistory::add(const QString& vendor, const QDateTime& now) {
     }
     for (auto& [name, record] : m_entries) {
         if (name == vendor) {
-            record = detail::VendorHistory{record.count + 1, now};
+            const qint64 count = record.count == std::numeric_limits<qint64>::max()
+                                     ? record.count
+                                     : record.count + 1;
+            record = detail::VendorHistory{count, now};
             return true;
         }
     }
@@ -119,22 +123,97 @@ VendorUsageHistory VendorUsageHistory::fromStoredJson(const QString& text) {
     return history;
 }
 
-VendorUsageHistory loadVendorHistory(const SettingsStore& store) {
+VendorUsageHistory VendorUsageHistory::readableRecords(const QString& text, bool& damaged) {
+    damaged = false;
+    ordered_json json;
     try {
-        const std::optional<QString> text =
-            store.readString(QString::fromLatin1(settings_keys::vendorHistory));
-        if (!text) {
-            return {};
+        json = json_text::parse(text);
+    } catch (const std::exception&) {
+        damaged = true;
+        return {};
+    }
+    if (!json.is_object()) {
+        damaged = true;
+        return {};
+    }
+    VendorUsageHistory history;
+    for (const auto& [name, value] : json.items()) {
+        try {
+            history.m_entries.append(
+                {QString::fromStdString(name), detail::VendorHistory::fromJson(value)});
+        } catch (const std::exception&) {
+            damaged = true;
         }
-        return VendorUsageHistory::fromStoredJson(*text);
+    }
+    return history;
+}
+
+namespace {
+
+QString historyKey() {
+    return QString::fromLatin1(settings_keys::vendorHistory);
+}
+
+// The stored history as far as it can be read; a damaged text is kept under
+// a backup key first. Call with the store's lock held. Throws when the store
+// cannot be read.
+VendorUsageHistory readKeepingDamage(SettingsStore& store, std::optional<StoreDamage>* damage) {
+    const std::optional<QString> text = store.readString(historyKey());
+    if (!text || text->isEmpty()) {
+        return {};
+    }
+    bool damaged = false;
+    VendorUsageHistory history = VendorUsageHistory::readableRecords(*text, damaged);
+    if (damaged) {
+        const StoreDamage kept = keepDamagedValue(store, historyKey(), *text);
+        debugLog(QStringLiteral("履歴の一部が壊れています。読み取れた記録: ") +
+                 QString::number(history.size()) + QStringLiteral("件、退避先: ") + kept.backupKey);
+        if (damage) {
+            *damage = kept;
+        }
+    }
+    return history;
+}
+
+} // namespace
+
+VendorUsageHistory loadVendorHistory(SettingsStore& store, std::optional<StoreDamage>* damage) {
+    try {
+        VendorUsageHistory history;
+        store.exclusively([&] { history = readKeepingDamage(store, damage); });
+        return history;
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("履歴の読み込みに失敗: ") + describeFailure(failure));
-        return {};
+        // Without the lock (a read-only settings folder) the readable
+        // records still load; the damaged text stays where it is.
+        try {
+            bool damaged = false;
+            const std::optional<QString> text = store.readString(historyKey());
+            return text ? VendorUsageHistory::readableRecords(*text, damaged)
+                        : VendorUsageHistory();
+        } catch (const std::exception&) {
+            return {};
+        }
     }
 }
 
+VendorUsageHistory recordVendorUse(SettingsStore& store, const QString& vendor,
+                                   const QDateTime& now, std::optional<StoreDamage>* damage) {
+    VendorUsageHistory history;
+    store.exclusively([&] {
+        history = readKeepingDamage(store, damage);
+        if (history.add(vendor, now)) {
+            store.writeString(historyKey(), history.toStoredJson());
+        }
+    });
+    return history;
+}
+
 void saveVendorHistory(SettingsStore& store, const VendorUsageHistory& history) {
-    store.writeString(QString::fromLatin1(settings_keys::vendorHistory), history.toStoredJson());
+    store.exclusively([&] {
+        readKeepingDamage(store, nullptr);
+        store.writeString(historyKey(), history.toStoredJson());
+    });
 }
 
 } // namespace qm

@@ -10,6 +10,7 @@
 namespace qm {
 
 class SettingsStore;
+struct StoreDamage;
 
 namespace detail {
 // One vendor's usage record.
@@ -31,7 +32,7 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
     // Records one use at `now`; an empty name does nothing. Returns whether
-    // anything changed.
+    // anything changed. The count stops at the largest qint64.
     bool add(const QString& vendor, const QDateTime& now);
 
     // Takes back one use recorded by add(): the count goes down by one and the
@@ -50,13 +51,34 @@ public:
     // All-or-nothing; throws on any fault.
     static VendorUsageHistory fromStoredJson(const QString& text);
 
+    // Every record that can be read; `damaged` tells whether anything could
+    // not (text that is not a JSON object, a record that does not decode).
+    // Never throws.
+    static VendorUsageHistory readableRecords(const QString& text, bool& damaged);
+
 private:
     QList<QPair<QString, detail::VendorHistory>> m_entries;
 };
 
-// Absent key or any failure: empty history (failure written to the debug log).
-VendorUsageHistory loadVendorHistory(const SettingsStore& store);
-// Rewrites the whole history; throws on a failed write.
+// Every record that can be read from the store; absent key or a store that
+// cannot be read: empty history (failure written to the debug log). When the
+// stored text is damaged, it is first kept under a backup key (see
+// keepDamagedValue) and `damage`, when given, says where. Never throws.
+// Blocking (takes the store's lock when damaged).
+VendorUsageHistory loadVendorHistory(SettingsStore& store,
+                                     std::optional<StoreDamage>* damage = nullptr);
+
+// Records one use of `vendor` at `now` as a read-modify-write of the stored
+// history under the store's lock, so uses recorded by other processes
+// meanwhile are kept. A damaged stored text is kept under a backup key first.
+// Returns the history as stored. Throws when the store cannot be read or
+// written (nothing is written then). Blocking.
+VendorUsageHistory recordVendorUse(SettingsStore& store, const QString& vendor,
+                                   const QDateTime& now,
+                                   std::optional<StoreDamage>* damage = nullptr);
+
+// Rewrites the whole history (a damaged stored text is kept first); throws on
+// a failed write.
 void saveVendorHistory(SettingsStore& store, const VendorUsageHistory& history);
 
 } // namespace qm
