@@ -21,6 +21,6 @@ int runFavorites(const QStringList& args,
                  Streams io); // favorites list|add|remove|rename|export|import
 int runLedger(const QStringList& args, Streams io); // ledger [--save-dir DIR] [filters] [--format]
 int runDuplicates(const QStringList& args, Streams io); // duplicates [--save-dir DIR]
-int runLearned(const QStringList& args, Streams io); // learned list|forget NUMBER
+int runLearned(const QStringList& args, Streams io);    // learned list|forget NUMBER
 
 } // namespace qm::cli

@@ -1,6 +1,7 @@
 // `extract` and `name`: the app's reading and naming, for scripts.
 
 #include "cli/commands.h"
+#include "cli/reading_bounds.h"
 
 #include "core/document/document_text.h"
 #include "core/extraction/field_extraction.h"
@@ -104,11 +105,46 @@ LearnedVendors storedLearning() {
     return loadLearnedVendors(store);
 }
 
+// A document's reading is bounded like the app's reader process: memory, and
+// 60 seconds for the text layer and for each recognised page.
+constexpr std::chrono::seconds secondsPerStage{60};
+
+QString timedOutMessage() {
+    return QStringLiteral("エラー: 読み込みに %1 秒以上かかったため中止しました"
+                          "(PDFが壊れているか、複雑すぎる可能性があります)")
+        .arg(secondsPerStage.count());
+}
+
+QString abnormalEndMessage() {
+    return QStringLiteral("エラー: 読み込み中にPDFエンジンが止まりました"
+                          "(メモリの上限を超えたか、PDFが壊れている可能性があります)");
+}
+
 int extractFiles(const QStringList& files, DocumentReadOptions options, Streams io) {
     bool allRead = true;
     options.learned = storedLearning();
+    ReadingWatchdog watchdog(secondsPerStage, [&io](const QString& file) {
+        Json line;
+        line["file"] = utf8(file);
+        line["status"] = "error";
+        line["message"] = utf8(timedOutMessage());
+        printLine(io.out, line);
+        io.out.flush();
+    });
+    QString current;
+    options.recognitionProgress = [&](int, int) { watchdog.restart(current); };
     for (const QString& file : files) {
+        current = file;
+        Json crashed;
+        crashed["file"] = utf8(file);
+        crashed["status"] = "error";
+        crashed["message"] = utf8(abnormalEndMessage());
+        reportAbnormalEndAs(QByteArray::fromStdString(
+            crashed.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'));
+        watchdog.restart(file);
         const DocumentReadResult result = readDocumentWith(file, options);
+        watchdog.idle();
+        reportAbnormalEndAs({});
         Json line;
         line["file"] = utf8(file);
         line["status"] = statusName(result.status);

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/reading_bounds.h"
 #include "qm_version.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,11 @@ int main(int argc, char* argv[]) {
         std::cerr << "quillmarsh-cli: unknown command '" << command.toStdString()
                   << "' (see --help)\n";
         return 2;
+    }
+    if (command == QLatin1String("extract")) {
+        // A document that makes the PDF engine allocate without end fails
+        // with "out of memory" instead of taking the machine's memory.
+        qm::cli::limitAddressSpace(qm::cli::readingAddressSpace);
     }
     return found->second(args, qm::cli::Streams{std::cin, std::cout, std::cerr});
 }

@@ -158,13 +158,14 @@ TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
         EXPECT_TRUE(result.dates.isEmpty() && result.amounts.isEmpty() && result.vendor.isEmpty());
     }
     // The system's own description (in the system's language) follows.
-    for (const QString& name : QStringList{"missing.pdf", "folder.pdf"}) {
-        const DocumentReadResult unreadable = readDocument(path(name));
-        EXPECT_EQ(unreadable.status, DocumentReadStatus::Error);
-        EXPECT_TRUE(unreadable.message.startsWith("エラー: ファイルを読み込めません (") ||
-                    unreadable.message.startsWith("エラー: PDFを開けません ("))
-            << unreadable.message.toStdString();
-    }
+    const DocumentReadResult unreadable = readDocument(path("missing.pdf"));
+    EXPECT_EQ(unreadable.status, DocumentReadStatus::Error);
+    EXPECT_TRUE(unreadable.message.startsWith("エラー: ファイルを読み込めません ("))
+        << unreadable.message.toStdString();
+    // A folder is named for what it is.
+    const DocumentReadResult folder = readDocument(path("folder.pdf"));
+    EXPECT_EQ(folder.status, DocumentReadStatus::Error);
+    EXPECT_EQ(folder.message, QStringLiteral("エラー: PDFとして読み込めません (フォルダです)"));
     EXPECT_TRUE(
         readDocument(path("missing.pdf")).message.startsWith("エラー: ファイルを読み込めません ("));
 }

@@ -30,6 +30,16 @@ TEST(SuggestedFileName, BuildsDateMemoAmountVendor) {
         {{"20240501", "1100", "a\\/:*?\"<>|b", "\u3000x : y\ufeff"}, "20240501_x  y_1100_ab.pdf"},
         {{"20240501", "1100", " V ", "\t\n"}, "20240501_1100_ V .pdf"},
         {{"20240501", "1100", "V", " <> "}, "20240501_1100_V.pdf"},
+        // control characters and bidirectional controls go like reserved ones:
+        // U+202E would show "Invoice\u202Efdp.exe" as "Invoiceexe.pdf"
+        {{"20240501", "1100", "Invoice\u202Efdp.exe", ""}, "20240501_1100_Invoicefdp.exe.pdf"},
+        {{"20240501", "1100", "\u202A\u202B\u202C\u202DV\u2066\u2067\u2068\u2069", ""},
+         "20240501_1100_V.pdf"},
+        {{"20240501", "1100", "A\u0001B\u007FC\u0085D\u009F", "x\ty\u0007z"},
+         "20240501_xyz_1100_ABCD.pdf"},
+        // other format characters (zero-width joiner in an emoji) stay
+        {{"20240501", "1100", "\U0001F468\u200D\U0001F4BB", ""},
+         "20240501_1100_\U0001F468\u200D\U0001F4BB.pdf"},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(

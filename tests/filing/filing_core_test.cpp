@@ -632,6 +632,20 @@ TEST_F(FilingFolder, FileBrowserGetsTheMonthFolderOrTheRoot) {
 #endif
 }
 
+// Explorer often ends with 1 after showing the folder; only xdg-open and the
+// like report a failure by their exit code.
+TEST(FileBrowser, ExplorerFailsOnlyWhenItCannotStart) {
+    const FolderOpenCommand explorer =
+        folderOpenCommandFor(FileBrowserPlatform::Windows, QStringLiteral("C:/r"));
+    const FolderOpenCommand xdgOpen =
+        folderOpenCommandFor(FileBrowserPlatform::Other, QStringLiteral("/r"));
+    EXPECT_FALSE(folderOpenFailed(explorer, 0));
+    EXPECT_FALSE(folderOpenFailed(explorer, 1));
+    EXPECT_FALSE(folderOpenFailed(xdgOpen, 0));
+    EXPECT_TRUE(folderOpenFailed(xdgOpen, 1));
+    EXPECT_TRUE(folderOpenFailed(xdgOpen, 4));
+}
+
 TEST(FileBrowser, ARelativeFolderNamedLikeAnOptionStaysAPath) {
     const FolderOpenCommand command =
         folderOpenCommandFor(FileBrowserPlatform::Other, QStringLiteral("--help"));

@@ -131,11 +131,12 @@ private slots:
         QCOMPARE(other.fileDialogs.lastTitle, QStringLiteral("お気に入りをインポート"));
         QCOMPARE(other.fileDialogs.lastExtensions, QStringList{QStringLiteral("json")});
         QCOMPARE(other.prompts.choiceCalls, 0);
-        const QStringList expected{QStringLiteral("楽天"), QStringLiteral("A\"B"), QString()};
+        // The empty name cannot be told apart in a list and is not imported.
+        const QStringList expected{QStringLiteral("楽天"), QStringLiteral("A\"B")};
         QCOMPARE(other.stored(), expected);
         QCOMPARE(second->favorites(), expected);
         QCOMPARE(other.messages(),
-                 QStringList{QStringLiteral("お気に入りを 3 件インポートしました")});
+                 QStringList{QStringLiteral("お気に入りを 2 件インポートしました")});
         QCOMPARE(other.notices.shown[0].displayMs, 2000);
         navigator.pages.removeOne(second);
         delete second;
@@ -146,25 +147,27 @@ private slots:
         QTest::addColumn<std::optional<ImportChoice>>("choice");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<int>("importedCount"); // repeated and blank names are not imported
         QTest::newRow("merge")
             << QByteArray(R"({"version": 1, "app": "quillmarsh", "favorites": ["X", "A", "X"]})")
             << std::optional<ImportChoice>(ImportChoice::Merge)
             << QStringList{QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B")}
-            << QStringList{QStringLiteral("お気に入りをマージしました(現在: 3 件)")};
-        QTest::newRow("replace keeps duplicates")
-            << QByteArray(R"({"favorites": ["A", "A"]})")
+            << QStringList{QStringLiteral("お気に入りをマージしました(現在: 3 件)")} << 2;
+        QTest::newRow("replace drops repeats and blank names")
+            << QByteArray(R"({"favorites": ["A", "A", " ", "\u202e"]})")
             << std::optional<ImportChoice>(ImportChoice::Replace)
-            << QStringList{QStringLiteral("A"), QStringLiteral("A")}
-            << QStringList{QStringLiteral("お気に入りを置き換えました(2 件)")};
+            << QStringList{QStringLiteral("A")}
+            << QStringList{QStringLiteral("お気に入りを置き換えました(1 件)")} << 1;
         QTest::newRow("cancelled")
             << QByteArray(R"({"favorites": ["X", "Y", "Z"]})") << std::optional<ImportChoice>()
-            << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{};
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{} << 3;
     }
     void importWithChoice() {
         QFETCH(QByteArray, file);
         QFETCH(std::optional<ImportChoice>, choice);
         QFETCH(QStringList, after);
         QFETCH(QStringList, notices);
+        QFETCH(int, importedCount);
         world->storeFavorites({QStringLiteral("A"), QStringLiteral("B")});
         SettingsScreen* screen = openScreen();
         world->fileDialogs.openAnswer = world->writeFile(QStringLiteral("in.json"), file);
@@ -172,8 +175,7 @@ private slots:
         press(screen, QStringLiteral("importButton"));
         QCOMPARE(world->prompts.choiceCalls, 1);
         QCOMPARE(world->prompts.lastCounts.first, 2);
-        QCOMPARE(world->prompts.lastCounts.second,
-                 int(QJsonDocument::fromJson(file)["favorites"].toArray().size()));
+        QCOMPARE(world->prompts.lastCounts.second, importedCount);
         QCOMPARE(world->stored(), after);
         QCOMPARE(rowNames(screen), after);
         QCOMPARE(world->messages(), notices);

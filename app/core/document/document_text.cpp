@@ -1,6 +1,7 @@
 #include "core/document/document_text.h"
 
 #include "core/base/text_trim.h"
+#include "core/document/document_file.h"
 #include "core/document/pdf_text.h"
 #include "core/document/unicode_normalization.h"
 #include "core/extraction/extraction_patterns.h"
@@ -17,15 +18,7 @@ namespace qm {
 namespace {
 
 QByteArray readWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DocumentReadError(
-            QStringLiteral("ファイルを読み込めません (%1)").arg(file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DocumentReadError(
-            QStringLiteral("ファイルを読み込めません (%1)").arg(file.errorString()));
-    return bytes;
+    return readDocumentFile(path);
 }
 
 bool isBlank(const QString& text) {

@@ -85,4 +85,11 @@ FolderOpenCommand folderOpenCommand(const QString& root, const QString& subPath)
 #endif
 }
 
+bool folderOpenFailed(const FolderOpenCommand& command, int exitCode) {
+    if (command.program == QLatin1String("explorer")) {
+        return false;
+    }
+    return exitCode != 0;
+}
+
 } // namespace qm

@@ -46,6 +46,12 @@ struct FolderOpenCommand {
 };
 FolderOpenCommand folderOpenCommand(const QString& root, const QString& subPath = {});
 
+// Whether a file browser that started and ended with `exitCode` failed to
+// show the folder. Windows Explorer often ends with 1 after opening the
+// folder, so for it only a failure to start counts; other browsers report
+// failure by a non-zero code.
+bool folderOpenFailed(const FolderOpenCommand& command, int exitCode);
+
 // The same for a named platform (tests check both forms anywhere).
 enum class FileBrowserPlatform { Windows, Other };
 FolderOpenCommand folderOpenCommandFor(FileBrowserPlatform platform, const QString& root,

@@ -3,6 +3,7 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
 #include "core/extraction/field_extraction.h"
+#include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/learned_vendor_numbers.h"
 #include "core/vendors/vendor_history.h"
@@ -44,19 +45,27 @@ bool learnVendorNumber(SettingsStore& store, const QString& documentText, const 
     const QString number = numberTaughtBy(documentText);
     if (number.isEmpty() || vendor.isEmpty())
         return false;
-    LearnedVendorNumbers numbers = loadLearnedVendorNumbers(store);
-    // Already known for this vendor: nothing to write.
-    if (numbers.vendorByNumber().value(number) == vendor)
-        return true;
-    if (!numbers.learn(number, vendor, now))
-        return false;
+    // A read-modify-write under the store's lock: numbers another process
+    // learned meanwhile are kept.
+    bool learned = false;
     try {
-        saveLearnedVendorNumbers(store, numbers);
-        return true;
+        store.exclusively([&] {
+            LearnedVendorNumbers numbers = loadLearnedVendorNumbers(store);
+            // Already known for this vendor: nothing to write.
+            if (numbers.vendorByNumber().value(number) == vendor) {
+                learned = true;
+                return;
+            }
+            if (!numbers.learn(number, vendor, now))
+                return;
+            saveLearnedVendorNumbers(store, numbers);
+            learned = true;
+        });
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("登録番号の保存に失敗: ") + describeFailure(failure));
         return false;
     }
+    return learned;
 }
 
 } // namespace qm

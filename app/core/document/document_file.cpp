@@ -1,0 +1,108 @@
+#include "core/document/document_file.h"
+
+#include "core/document/pdf_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace qm {
+namespace {
+
+DocumentReadError unreadable(const QString& reason) {
+    return DocumentReadError(QStringLiteral("ファイルを読み込めません (%1)").arg(reason));
+}
+
+DocumentReadError tooLarge(qint64 size) {
+    return DocumentReadError(
+        QStringLiteral("ファイルが大きすぎます (%1 MB、読み込めるのは %2 MB まで)")
+            .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
+            .arg(largestDocumentBytes / (1024 * 1024)));
+}
+
+#ifdef Q_OS_UNIX
+QString kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("フォルダです");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("名前付きパイプです");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("デバイスファイルです");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("ソケットです");
+    return QStringLiteral("通常のファイルではありません");
+}
+
+DocumentReadError notARegularFile(mode_t mode) {
+    return DocumentReadError(QStringLiteral("PDFとして読み込めません (%1)").arg(kindOf(mode)));
+}
+
+// Opened without blocking (a pipe swapped in after the check would otherwise
+// wait for a writer), then checked again on the open handle.
+int openRegularFile(const QString& path, qint64& size) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        throw unreadable(qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        throw notARegularFile(info.st_mode);
+    if (info.st_size > largestDocumentBytes)
+        throw tooLarge(info.st_size);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw unreadable(qt_error_string(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        ::close(fd);
+        throw notARegularFile(mode);
+    }
+    if (info.st_size > largestDocumentBytes) {
+        ::close(fd);
+        throw tooLarge(info.st_size);
+    }
+    size = info.st_size;
+    return fd;
+}
+#endif
+
+} // namespace
+
+QByteArray readDocumentFile(const QString& path) {
+    QFile file;
+#ifdef Q_OS_UNIX
+    qint64 size = 0;
+    const int fd = openRegularFile(path, size);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw unreadable(file.errorString());
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw DocumentReadError(QStringLiteral("PDFとして読み込めません (%1)")
+                                    .arg(info.isDir()
+                                             ? QStringLiteral("フォルダです")
+                                             : QStringLiteral("通常のファイルではありません")));
+    if (info.size() > largestDocumentBytes)
+        throw tooLarge(info.size());
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw unreadable(file.errorString());
+#endif
+    // At most one byte more than allowed: a file that grows while it is read
+    // is still refused instead of read without end.
+    QByteArray bytes = file.read(largestDocumentBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw unreadable(file.errorString());
+    if (bytes.size() > largestDocumentBytes)
+        throw tooLarge(bytes.size());
+    return bytes;
+}
+
+} // namespace qm

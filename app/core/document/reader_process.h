@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/document/document_text.h"
+
+#include <QString>
+#include <functional>
+
+namespace qm {
+
+// Bounds of one document's reading in the reader process.
+struct ReaderLimits {
+    // Wall-clock time for the text layer, and again for each page that is
+    // recognised from its image (the reader reports each such page).
+    int secondsPerStage = 60;
+    // Address space of the reader process (RLIMIT_AS); 0: no limit. The PDF
+    // engine reserves about a gigabyte up front; 1.5 GiB reads every ordinary
+    // document and stops a flate bomb at a few hundred MB. Not set in
+    // sanitizer builds, whose shadow memory needs terabytes of it.
+    qint64 addressSpaceBytes = qint64(1536) * 1024 * 1024;
+    // CPU seconds of the whole reader process (RLIMIT_CPU), a backstop for a
+    // parent that is gone.
+    int cpuSeconds = 30 * 60;
+};
+
+// Where the app finds the reader: QM_READER_PATH when set, otherwise
+// "quillmarsh-reader" beside the running executable.
+QString defaultReaderProgram();
+
+// Reads `path` in a separate reader process (see reader_protocol.h), so that
+// a document that makes the PDF engine spin, recurse or allocate without end
+// costs that process and not the app: it is killed when a stage takes longer
+// than its limit, it cannot use more memory than allowed, and it is killed at
+// once when `isCancelled` returns true (polled every 50 ms; the result is then
+// Cancelled). `progress` gets the reader's "page i of n" reports. Blocking:
+// call it off the UI thread; the callbacks run on the calling thread. Never
+// throws; every failure is an Error result with its Japanese description.
+DocumentReadResult readDocumentInReader(const QString& readerProgram, const QString& path,
+                                        const ReaderLimits& limits = {},
+                                        const std::function<bool()>& isCancelled = {},
+                                        const std::function<void(int, int)>& progress = {},
+                                        bool recognizeScans = true);
+
+} // namespace qm

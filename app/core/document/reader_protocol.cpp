@@ -1,0 +1,100 @@
+#include "core/document/reader_protocol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace qm::reader_protocol {
+namespace {
+
+const char* statusName(DocumentReadStatus status) {
+    switch (status) {
+    case DocumentReadStatus::Ok:
+        return "ok";
+    case DocumentReadStatus::NotPdf:
+        return "notPdf";
+    case DocumentReadStatus::NoText:
+        return "noText";
+    case DocumentReadStatus::Error:
+        return "error";
+    case DocumentReadStatus::Cancelled:
+        return "cancelled";
+    }
+    return "error";
+}
+
+std::optional<DocumentReadStatus> statusFromName(const QString& name) {
+    for (const DocumentReadStatus status :
+         {DocumentReadStatus::Ok, DocumentReadStatus::NotPdf, DocumentReadStatus::NoText,
+          DocumentReadStatus::Error, DocumentReadStatus::Cancelled}) {
+        if (name == QLatin1String(statusName(status)))
+            return status;
+    }
+    return std::nullopt;
+}
+
+QByteArray compactLine(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+QByteArray progressLine(int page, int pages) {
+    return compactLine(QJsonObject{{QStringLiteral("type"), QStringLiteral("progress")},
+                                   {QStringLiteral("page"), page},
+                                   {QStringLiteral("pages"), pages}});
+}
+
+QByteArray resultLine(const DocumentReadResult& result) {
+    return compactLine(QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("result")},
+        {QStringLiteral("status"), QLatin1String(statusName(result.status))},
+        {QStringLiteral("message"), result.message},
+        {QStringLiteral("dates"), QJsonArray::fromStringList(result.dates)},
+        {QStringLiteral("amounts"), QJsonArray::fromStringList(result.amounts)},
+        {QStringLiteral("vendor"), result.vendor},
+        {QStringLiteral("recognizedFromImage"), result.recognizedFromImage},
+        {QStringLiteral("dateSources"), QJsonArray::fromStringList(result.dateSources)},
+        {QStringLiteral("amountSources"), QJsonArray::fromStringList(result.amountSources)},
+        {QStringLiteral("vendorSource"), result.vendorSource}});
+}
+
+std::optional<Line> parseLine(const QByteArray& line) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QString type = object.value(QStringLiteral("type")).toString();
+    Line parsed;
+    if (type == u"progress") {
+        parsed.kind = Line::Kind::Progress;
+        parsed.page = object.value(QStringLiteral("page")).toInt();
+        parsed.pages = object.value(QStringLiteral("pages")).toInt();
+        return parsed;
+    }
+    if (type != u"result")
+        return parsed;
+    const auto status = statusFromName(object.value(QStringLiteral("status")).toString());
+    if (!status)
+        return std::nullopt;
+    const auto strings = [&](const char* key) {
+        QStringList list;
+        for (const QJsonValue& value : object.value(QLatin1String(key)).toArray())
+            list.append(value.toString());
+        return list;
+    };
+    parsed.kind = Line::Kind::Result;
+    DocumentReadResult& result = parsed.result;
+    result.status = *status;
+    result.message = object.value(QStringLiteral("message")).toString();
+    result.dates = strings("dates");
+    result.amounts = strings("amounts");
+    result.vendor = object.value(QStringLiteral("vendor")).toString();
+    result.recognizedFromImage = object.value(QStringLiteral("recognizedFromImage")).toBool();
+    result.dateSources = strings("dateSources");
+    result.amountSources = strings("amountSources");
+    result.vendorSource = object.value(QStringLiteral("vendorSource")).toString();
+    return parsed;
+}
+
+} // namespace qm::reader_protocol

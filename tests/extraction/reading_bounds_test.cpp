@@ -1,0 +1,226 @@
+// Documents that attack the reader: files that are no regular file, a file of
+// 8 GB, page trees that loop or go deep, a flate bomb. Reading must end with
+// a reason, in bounded time and memory, in the core, in the reader process the
+// app starts, and in the command line.
+#include "core/document/document_file.h"
+#include "core/document/document_text.h"
+#include "core/document/reader_process.h"
+#include "support/hostile_pdfs.h"
+#include "support/pdf_fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+class ReadingBounds : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        const QString file = path(name);
+        EXPECT_TRUE(fixtures::writeBytes(file, bytes));
+        return file;
+    }
+    QTemporaryDir m_dir;
+};
+
+struct NotAFileCase {
+    const char* label;
+    std::function<QString(const QString& folder)> make; // returns the .pdf path
+    const char* description;
+};
+
+class NotARegularFile : public ReadingBounds, public ::testing::WithParamInterface<NotAFileCase> {};
+
+// Refused before a byte is read: a pipe would block in open(), /dev/zero
+// would grow until memory runs out, an 8 GB file would be read whole.
+TEST_P(NotARegularFile, IsRefusedAtOnceWithWhatItIs) {
+    const QString file = GetParam().make(m_dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentReadResult result = readDocument(file);
+    EXPECT_EQ(result.status, DocumentReadStatus::Error);
+    EXPECT_EQ(result.message,
+              QStringLiteral("エラー: ") + QString::fromUtf8(GetParam().description));
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotARegularFile,
+    ::testing::Values(NotAFileCase{"namedPipe",
+                                   [](const QString& folder) {
+                                       const QString file = folder + QStringLiteral("/x.pdf");
+                                       ::mkfifo(QFile::encodeName(file).constData(), 0600);
+                                       return file;
+                                   },
+                                   "PDFとして読み込めません (名前付きパイプです)"},
+                      NotAFileCase{"linkToDevZero",
+                                   [](const QString& folder) {
+                                       const QString file = folder + QStringLiteral("/zero.pdf");
+                                       QFile::link(QStringLiteral("/dev/zero"), file);
+                                       return file;
+                                   },
+                                   "PDFとして読み込めません (デバイスファイルです)"},
+                      NotAFileCase{"folder",
+                                   [](const QString& folder) {
+                                       QDir(folder).mkdir(QStringLiteral("scans.pdf"));
+                                       return folder + QStringLiteral("/scans.pdf");
+                                   },
+                                   "PDFとして読み込めません (フォルダです)"},
+                      NotAFileCase{"sparse8GB",
+                                   [](const QString& folder) {
+                                       const QString file = folder + QStringLiteral("/big.pdf");
+                                       QFile f(file);
+                                       f.open(QIODevice::WriteOnly);
+                                       f.resize(qint64(8) * 1024 * 1024 * 1024);
+                                       return file;
+                                   },
+                                   "ファイルが大きすぎます (8192 MB、読み込めるのは 512 MB まで)"},
+                      NotAFileCase{"justOverTheLimit",
+                                   [](const QString& folder) {
+                                       const QString file = folder + QStringLiteral("/big.pdf");
+                                       QFile f(file);
+                                       f.open(QIODevice::WriteOnly);
+                                       f.resize(largestDocumentBytes + 1);
+                                       return file;
+                                   },
+                                   "ファイルが大きすぎます (513 MB、読み込めるのは 512 MB まで)"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- the reader process -------------------------------------------------------------
+
+qint64 childrenMaxRssMb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+TEST_F(ReadingBounds, ReaderProcessReadsLikeTheAppItself) {
+    const QString file = path(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(fixtures::writePdf(file, {{{"領収書", "2024年5月1日", "合計 ¥1,100"}}}));
+    const DocumentReadResult inProcess = readDocument(file);
+    const DocumentReadResult viaReader = readDocumentInReader(QStringLiteral(QM_READER_PATH), file);
+    EXPECT_EQ(viaReader.status, DocumentReadStatus::Ok);
+    EXPECT_EQ(viaReader.message, inProcess.message);
+    EXPECT_EQ(viaReader.dates, inProcess.dates);
+    EXPECT_EQ(viaReader.amounts, inProcess.amounts);
+    EXPECT_EQ(viaReader.vendor, inProcess.vendor);
+    EXPECT_EQ(viaReader.dateSources, inProcess.dateSources);
+    EXPECT_EQ(viaReader.amountSources, inProcess.amountSources);
+}
+
+TEST_F(ReadingBounds, ReaderProcessReportsRecognitionProgress) {
+    const QString file = path(QStringLiteral("scan.pdf"));
+    ASSERT_TRUE(fixtures::writePdf(file, {{{"領収書 2024年5月1日"}, true}}));
+    QList<std::pair<int, int>> reports;
+    readDocumentInReader(QStringLiteral(QM_READER_PATH), file, {}, {}, [&](int page, int pages) {
+        reports.append({page, pages});
+    });
+    EXPECT_EQ(reports, (QList<std::pair<int, int>>{{1, 1}}));
+}
+
+// A page tree thousands of levels deep keeps the PDF engine busy for minutes;
+// the reader is stopped when its stage runs out of time.
+TEST_F(ReadingBounds, ReaderThatTakesTooLongIsStoppedWithTheReason) {
+    const QString file = write(QStringLiteral("deep.pdf"), fixtures::deepPageTreePdf(5000));
+    ReaderLimits limits;
+    limits.secondsPerStage = 3;
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentReadResult result =
+        readDocumentInReader(QStringLiteral(QM_READER_PATH), file, limits);
+    const qint64 elapsed = timer.elapsed();
+    std::cout << "[bounds] deep page tree (5000 levels): ended after " << elapsed
+              << " ms: " << result.message.toStdString() << std::endl;
+    if (result.status == DocumentReadStatus::Error &&
+        result.message.contains(QStringLiteral("秒以上かかったため中止しました"))) {
+        EXPECT_LT(elapsed, 10000);
+    } else {
+        // An engine that handles such trees may simply finish.
+        EXPECT_LT(elapsed, 3000) << result.message.toStdString();
+    }
+}
+
+// A content stream that inflates to a gigabyte: the reader's memory is
+// limited, so it ends (the engine aborts when an allocation fails) and the
+// app only sees the reason.
+TEST_F(ReadingBounds, FlateBombStaysWithinTheReadersMemory) {
+    const QString file = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentReadResult result = readDocumentInReader(QStringLiteral(QM_READER_PATH), file);
+    const qint64 peakMb = childrenMaxRssMb();
+    std::cout << "[bounds] flate bomb (1 GiB inflated, " << QFileInfo(file).size() / 1024
+              << " KiB file): " << timer.elapsed() << " ms, reader peak " << peakMb
+              << " MB: " << result.message.left(60).toStdString() << std::endl;
+    EXPECT_NE(result.status, DocumentReadStatus::Ok);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("エラー: ")) ||
+                result.status == DocumentReadStatus::NoText)
+        << result.message.toStdString();
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peakMb, 1024);
+#endif
+}
+
+// A read the user replaces by a new drop ends at once.
+TEST_F(ReadingBounds, CancelledReadStopsTheReaderAtOnce) {
+    const QString file = write(QStringLiteral("deep.pdf"), fixtures::deepPageTreePdf(5000));
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentReadResult result = readDocumentInReader(QStringLiteral(QM_READER_PATH), file, {},
+                                                           [&] { return timer.elapsed() > 500; });
+    EXPECT_EQ(result.status, DocumentReadStatus::Cancelled);
+    EXPECT_LT(timer.elapsed(), 2500);
+}
+
+TEST_F(ReadingBounds, ReaderRefusesAPipeWithoutBlocking) {
+    const QString file = path(QStringLiteral("x.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const DocumentReadResult result = readDocumentInReader(QStringLiteral(QM_READER_PATH), file);
+    EXPECT_EQ(result.message,
+              QStringLiteral("エラー: PDFとして読み込めません (名前付きパイプです)"));
+}
+
+TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
+    const QString file = path(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(fixtures::writeAsciiPdf(file, {"x"}));
+    const DocumentReadResult result =
+        readDocumentInReader(path(QStringLiteral("no-such-reader")), file);
+    EXPECT_EQ(result.status, DocumentReadStatus::Error);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("エラー: 読み取り処理を開始できません")))
+        << result.message.toStdString();
+}
+
+// ---- the command line ------------------------------------------------------------------
+
+// extract reads in its own process with the same memory limit: the bomb ends
+// with a line that says why, and the other files are still reported.
+TEST_F(ReadingBounds, CommandLineReportsTheBombAndAPipe) {
+    const QString bomb = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
+    const QString pipe = path(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess cli;
+    cli.start(QStringLiteral(QM_CLI_PATH),
+              {QStringLiteral("extract"), QStringLiteral("--no-ocr"), pipe, bomb});
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QStringList lines =
+        QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("名前付きパイプです"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"status\":\"error\"")))
+        << lines[1].toStdString();
+}
+
+} // namespace
+} // namespace qm
