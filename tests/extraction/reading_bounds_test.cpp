@@ -162,6 +162,7 @@ TEST_F(ReadingBounds, FlateBombStaysWithinTheReadersMemory) {
     std::cout << "[bounds] flate bomb (1 GiB inflated, " << QFileInfo(file).size() / 1024
               << " KiB file): " << timer.elapsed() << " ms, reader peak " << peakMb
               << " MB: " << result.message.left(60).toStdString() << std::endl;
+    // Ended with a reason, whatever the engine: no text found, or stopped.
     EXPECT_NE(result.status, DocumentReadStatus::Ok);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("エラー: ")) ||
                 result.status == DocumentReadStatus::NoText)
@@ -171,14 +172,18 @@ TEST_F(ReadingBounds, FlateBombStaysWithinTheReadersMemory) {
 #endif
 }
 
-// A read the user replaces by a new drop ends at once.
+// A read the user replaces by a new drop ends at once. The bomb keeps every
+// engine busy for a while (inflating it, or failing to allocate).
 TEST_F(ReadingBounds, CancelledReadStopsTheReaderAtOnce) {
-    const QString file = write(QStringLiteral("deep.pdf"), fixtures::deepPageTreePdf(5000));
+    const QString file = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
     QElapsedTimer timer;
     timer.start();
     const DocumentReadResult result = readDocumentInReader(QStringLiteral(QM_READER_PATH), file, {},
-                                                           [&] { return timer.elapsed() > 500; });
-    EXPECT_EQ(result.status, DocumentReadStatus::Cancelled);
+                                                           [&] { return timer.elapsed() > 300; });
+    if (result.status != DocumentReadStatus::Cancelled) {
+        // The engine gave up on its own before the cancel came.
+        EXPECT_LT(timer.elapsed(), 400) << result.message.toStdString();
+    }
     EXPECT_LT(timer.elapsed(), 2500);
 }
 
@@ -203,7 +208,7 @@ TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
 // ---- the command line ------------------------------------------------------------------
 
 // extract reads in its own process with the same memory limit: the bomb ends
-// with a line that says why, and the other files are still reported.
+// with a line for it, and the other files are still reported.
 TEST_F(ReadingBounds, CommandLineReportsTheBombAndAPipe) {
     const QString bomb = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
     const QString pipe = path(QStringLiteral("pipe.pdf"));
@@ -218,8 +223,14 @@ TEST_F(ReadingBounds, CommandLineReportsTheBombAndAPipe) {
     EXPECT_EQ(cli.exitCode(), 1);
     ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("名前付きパイプです"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"status\":\"error\"")))
+    // An engine that inflates the stream piece by piece finds no text; one that
+    // inflates it whole runs into the memory limit and says so.
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\"status\":\"error\"")) ||
+                lines[1].contains(QStringLiteral("\"status\":\"no_text\"")))
         << lines[1].toStdString();
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(childrenMaxRssMb(), 1536);
+#endif
 }
 
 } // namespace
