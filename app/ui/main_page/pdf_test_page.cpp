@@ -728,14 +728,15 @@ void PdfTestPage::openSaveDirectory(const QString& subPath) {
         const auto command = folderOpenCommand(*root, subPath);
         QPointer<PdfTestPage> page(this);
         m_services.programRunner->run(
-            command.program, command.arguments, [page](const ProgramRunner::Outcome& outcome) {
+            command.program, command.arguments,
+            [page, command](const ProgramRunner::Outcome& outcome) {
                 if (!page) {
                     return;
                 }
                 if (!outcome.started) {
                     page->showNotice(QStringLiteral("フォルダを開けませんでした: ") + outcome.error,
                                      4000);
-                } else if (outcome.exitCode != 0) {
+                } else if (folderOpenFailed(command, outcome.exitCode)) {
                     page->showNotice(QStringLiteral("フォルダを開けませんでした"), 3000);
                 }
             });
