@@ -1,6 +1,7 @@
 // The stored usage history ("vendor_history") decoded from arbitrary text.
 // Decoding is all-or-nothing and may only throw; loading through the store
-// never throws and yields either the decoded history or an empty one. A
+// never throws and yields the decoded history, or the records that decode on
+// their own when the text is damaged. A
 // decoded history re-encodes to a fixed point.
 #include "fuzz_support.h"
 
@@ -34,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::fail("loadVendorHistory threw", QString::fromUtf8(failure.what()) + u'\n' + text);
     }
     if (!decoded) {
-        if (!loaded.isEmpty()) {
-            fuzz::fail("a history that does not decode loaded as non-empty", text);
+        // Damage costs only the damaged records: the load holds exactly the
+        // records that decode on their own.
+        bool damaged = false;
+        const VendorUsageHistory readable = VendorUsageHistory::readableRecords(text, damaged);
+        if (loaded.toStoredJson() != readable.toStoredJson()) {
+            fuzz::fail("a damaged history did not load its readable records", text);
         }
         return 0;
     }
