@@ -159,6 +159,7 @@ private slots:
     void layoutSwitchesAtThousandPixels_data();
     void layoutSwitchesAtThousandPixels();
     void confirmFilesIntoMonthFolderAndResets();
+    void filingKeepsUsesRecordedElsewhere();
     void filingTeachesTheRegistrationNumber();
     void confirmGuardsShowErrors_data();
     void confirmGuardsShowErrors();
@@ -585,6 +586,29 @@ void MainPageTest::confirmFilesIntoMonthFolderAndResets() {
     QCOMPARE(h.runner.calls.size(), 1);
     QCOMPARE(h.runner.calls.first().arguments.last(), h.saveFolder() + QStringLiteral("/2024/05"));
     QVERIFY(!h.notices()->hasVisibleNotice());
+}
+
+// The command line may file while the window is open: the window's filing
+// adds its use to what is stored now, not to the history it read at start.
+void MainPageTest::filingKeepsUsesRecordedElsewhere() {
+    Harness h;
+    QTRY_VERIFY(h.page()->vendorHistory().entries().isEmpty());
+    SettingsStore otherProcess(h.dir.filePath(QStringLiteral("settings.ini")));
+    recordVendorUse(otherProcess, QStringLiteral("ヨドバシカメラ"), h.clock.now());
+
+    QVERIFY(loadDocument(h, h.receipt(QStringLiteral("r.pdf"))));
+    typeInto(h.field("vendorField"), QStringLiteral("Amazon"));
+    typeInto(h.field("amountField"), QStringLiteral("1100"));
+    QTest::mouseClick(h.find<QPushButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(h.notices()->hasVisibleNotice(), 10000);
+
+    const VendorUsageHistory stored = loadVendorHistory(*h.settings);
+    const auto* elsewhere = stored.find(QStringLiteral("ヨドバシカメラ"));
+    const auto* here = stored.find(QStringLiteral("Amazon"));
+    QVERIFY(elsewhere && here);
+    QCOMPARE(elsewhere->count, 1);
+    QCOMPARE(here->count, 1);
+    QVERIFY(h.page()->vendorHistory().find(QStringLiteral("ヨドバシカメラ")));
 }
 
 void MainPageTest::confirmGuardsShowErrors_data() {

@@ -55,7 +55,26 @@ const QString initialStatus = QStringLiteral("PDFを読み込んでください"
 struct FilingOutcome {
     std::optional<FilingResult> result;
     QString failureNotice;
+    // The usage history as stored after this filing; absent when it could
+    // not be recorded.
+    std::optional<VendorUsageHistory> history;
 };
+
+// Counts one use of the vendor in the stored history (read-modify-write under
+// the store's lock) and learns the document's registration number. A failed
+// write is only logged: the document is filed either way. Blocking.
+std::optional<VendorUsageHistory> recordFiling(SettingsStore& settings, const QString& vendor,
+                                               const QString& documentText,
+                                               const QDateTime& filedAt) {
+    std::optional<VendorUsageHistory> history;
+    try {
+        history = recordVendorUse(settings, vendor, filedAt);
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
+    }
+    learnVendorNumber(settings, documentText, vendor, filedAt);
+    return history;
+}
 
 QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -625,8 +644,7 @@ void PdfTestPage::onDateFieldClicked() {
     if (!form::fillsTodayOnClick(!m_dateCandidates.isEmpty(), m_dateController->text())) {
         return;
     }
-    const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
-    const QString today = form::dateFieldText(now.date());
+    const QString today = form::dateFieldText(now().date());
     m_dateController->setText(today);
     m_dateController->setCursorPosition(static_cast<int>(today.size()));
     setState([&] { m_selectedDate = today; });
@@ -777,28 +795,38 @@ void PdfTestPage::confirmRename() {
     const FilingRequest request{source, *folder.directory, values, suggestedFileName()};
     auto* watcher = new QFutureWatcher<FilingOutcome>(this);
     connect(watcher, &QFutureWatcher<FilingOutcome>::finished, this,
-            [this, watcher, source, values, documentText = m_documentText] {
+            [this, watcher, source, values] {
                 watcher->deleteLater();
                 const FilingOutcome outcome = watcher->result();
                 if (outcome.result) {
-                    onFiled(*outcome.result, source, values, documentText);
+                    onFiled(*outcome.result, source, values, outcome.history);
                 } else {
                     showError(outcome.failureNotice);
                 }
             });
-    watcher->setFuture(QtConcurrent::run([request] {
+    // The use is counted and the registration number learned on the worker,
+    // right after the move, not when the page hears of it: the app waits for
+    // its workers before it quits, so a window closed during a filing still
+    // records it.
+    watcher->setFuture(QtConcurrent::run([request, settings = m_services.settings, filedAt = now(),
+                                          documentText = m_documentText] {
         FilingOutcome outcome;
         try {
             outcome.result = fileDocument(request);
         } catch (const std::exception& failure) {
             outcome.failureNotice = renameFailureNotice(failure);
+            return outcome;
+        }
+        if (settings) {
+            outcome.history = recordFiling(*settings, request.values.vendor, documentText, filedAt);
         }
         return outcome;
     }));
 }
 
 void PdfTestPage::onFiled(const FilingResult& result, const QString& source,
-                          const RenameValues& values, const QString& documentText) {
+                          const RenameValues& values,
+                          const std::optional<VendorUsageHistory>& storedHistory) {
     ReceiptWorkflow::Filing filing;
     filing.document = FiledDocument{source, result.targetPath};
     filing.vendor = values.vendor;
@@ -809,8 +837,13 @@ void PdfTestPage::onFiled(const FilingResult& result, const QString& source,
     filing.amount = values.amount;
     filing.memo = values.memo;
     const quint64 filingId = m_workflow->rememberFiling(std::move(filing));
-    addToHistory(values.vendor);
-    learnFromFiling(documentText, values.vendor);
+    setState([&] {
+        if (storedHistory) {
+            m_vendorHistory = *storedHistory;
+        } else {
+            m_vendorHistory.add(values.vendor, now());
+        }
+    });
     if (m_services.notices) {
         QPointer<PdfTestPage> page(this);
         const QString subPath = result.subPath;
@@ -865,11 +898,8 @@ void PdfTestPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutc
     }
 }
 
-void PdfTestPage::addToHistory(const QString& vendor) {
-    const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
-    if (m_vendorHistory.add(vendor, now)) {
-        saveHistory();
-    }
+QDateTime PdfTestPage::now() const {
+    return m_services.clock ? m_services.clock->now() : SystemClock().now();
 }
 
 void PdfTestPage::saveHistory() {
@@ -881,16 +911,6 @@ void PdfTestPage::saveHistory() {
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
     }
-}
-
-// The document's only registration number now stands for this vendor. Saved
-// at once like the history; a failed write is only logged.
-void PdfTestPage::learnFromFiling(const QString& documentText, const QString& vendor) {
-    if (!m_services.settings) {
-        return;
-    }
-    const QDateTime now = m_services.clock ? m_services.clock->now() : SystemClock().now();
-    learnVendorNumber(*m_services.settings, documentText, vendor, now);
 }
 
 // ---------------------------------------------------------------- preview

@@ -134,9 +134,8 @@ private:
     // Confirm.
     void confirmRename();
     void onFiled(const FilingResult& result, const QString& source, const RenameValues& values,
-                 const QString& documentText);
-    void addToHistory(const QString& vendor);
-    void learnFromFiling(const QString& documentText, const QString& vendor);
+                 const std::optional<VendorUsageHistory>& storedHistory);
+    QDateTime now() const;
     void undoFiling(quint64 filingId);
     void onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome);
     void saveHistory();
