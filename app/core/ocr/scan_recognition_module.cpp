@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
+#include <memory>
 #include <mutex>
 
 namespace qm {
@@ -26,6 +27,9 @@ QStringList moduleCandidates() {
 struct LoadedRecognizer {
     RecognizeScannedPages recognize = nullptr;
     QString failure;
+    // Kept for the life of the process and never unloaded: recognition may
+    // run again at any time.
+    std::unique_ptr<QLibrary> library;
 };
 
 LoadedRecognizer loadRecognizer() {
@@ -33,14 +37,14 @@ LoadedRecognizer loadRecognizer() {
     for (const QString& path : moduleCandidates()) {
         if (!QFileInfo::exists(path))
             continue;
-        // Never unloaded: recognition may run again at any time.
-        auto* library = new QLibrary(path);
+        auto library = std::make_unique<QLibrary>(path);
         using Entry = RecognizeScannedPages (*)();
         const auto entry = reinterpret_cast<Entry>(library->resolve("qmScanRecognizer"));
-        if (entry && (loaded.recognize = entry()))
+        if (entry && (loaded.recognize = entry())) {
+            loaded.library = std::move(library);
             return loaded;
+        }
         loaded.failure = library->errorString();
-        delete library;
     }
     if (loaded.failure.isEmpty())
         loaded.failure = QStringLiteral(QM_OCR_MODULE_FILE_NAME " がありません");
