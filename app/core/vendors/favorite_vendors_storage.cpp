@@ -23,20 +23,14 @@ QStringList readableNames(const QString& text, bool& damaged) {
     if (text.isEmpty()) {
         return {};
     }
-    ordered_json json;
-    try {
-        json = json_text::parse(text);
-    } catch (const std::exception&) {
-        damaged = true;
-        return {};
-    }
-    if (!json.is_array()) {
+    const auto json = json_text::parseAs(text, ordered_json::value_t::array);
+    if (!json) {
         damaged = true;
         return {};
     }
     QStringList names;
-    names.reserve(qsizetype(json.size()));
-    for (const auto& element : json) {
+    names.reserve(qsizetype(json->size()));
+    for (const auto& element : *json) {
         if (element.is_string()) {
             names.append(QString::fromStdString(element.get<std::string>()));
         } else {

@@ -124,20 +124,13 @@ VendorUsageHistory VendorUsageHistory::fromStoredJson(const QString& text) {
 }
 
 VendorUsageHistory VendorUsageHistory::readableRecords(const QString& text, bool& damaged) {
-    damaged = false;
-    ordered_json json;
-    try {
-        json = json_text::parse(text);
-    } catch (const std::exception&) {
-        damaged = true;
-        return {};
-    }
-    if (!json.is_object()) {
-        damaged = true;
+    const auto json = json_text::parseAs(text, ordered_json::value_t::object);
+    damaged = !json;
+    if (!json) {
         return {};
     }
     VendorUsageHistory history;
-    for (const auto& [name, value] : json.items()) {
+    for (const auto& [name, value] : json->items()) {
         try {
             history.m_entries.append(
                 {QString::fromStdString(name), detail::VendorHistory::fromJson(value)});
