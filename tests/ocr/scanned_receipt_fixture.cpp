@@ -9,6 +9,25 @@
 #include <cmath>
 
 namespace qm::fixtures {
+
+const QStringList& appleStoreReceiptLines() {
+    static const QStringList lines = {
+        "Apple Store 銀座",
+        "領収書",
+        "2024年5月1日 12:34",
+        "No.70962",
+        "",
+        "コーヒー\t¥500",
+        "ノート A5\t¥1,000",
+        "",
+        "小計\t¥1,500",
+        "消費税(10%)\t¥150",
+        "合計\t¥1,650",
+        "",
+        "ありがとうございました",
+    };
+    return lines;
+}
 namespace {
 
 constexpr double rollWidthMm = 80.0;

@@ -7,6 +7,10 @@
 
 namespace qm::fixtures {
 
+// The lines of the till receipt the scan tests recognise: dated 2024-05-01,
+// total ¥1,650; "label<TAB>amount" puts the amount at the right edge.
+const QStringList& appleStoreReceiptLines();
+
 // A paper receipt as a scanner sees it: the lines drawn in a Japanese font on
 // an 80 mm wide roll at the given resolution, turned by a small angle, with
 // light deterministic noise.

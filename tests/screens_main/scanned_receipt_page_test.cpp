@@ -29,21 +29,7 @@ using namespace qm::testing;
 
 namespace {
 
-const QStringList scannedLines = {
-    "Apple Store 銀座",
-    "領収書",
-    "2024年5月1日 12:34",
-    "No.70962",
-    "",
-    "コーヒー\t¥500",
-    "ノート A5\t¥1,000",
-    "",
-    "小計\t¥1,500",
-    "消費税(10%)\t¥150",
-    "合計\t¥1,650",
-    "",
-    "ありがとうございました",
-};
+const QStringList& scannedLines = fixtures::appleStoreReceiptLines();
 
 struct ScanHarness {
     QTemporaryDir dir;
