@@ -1,6 +1,6 @@
 #include "bench_texts.h"
 
-#include "support/pdf_fixtures.h"
+#include "support/pdf_writer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -75,9 +75,9 @@ QString blankRunText(qsizetype characters) {
 QString hundredPagePdf() {
     static QTemporaryDir dir;
     static const QString path = [] {
-        QList<fixtures::PdfPage> pages;
+        QList<testing::PdfPage> pages;
         for (int page = 0; page < 100; ++page) {
-            fixtures::PdfPage content;
+            testing::PdfPage content;
             for (int line = 0; line < 50; ++line)
                 content.lines.append(
                     QStringLiteral(
@@ -90,7 +90,7 @@ QString hundredPagePdf() {
             pages.append(content);
         }
         const QString file = dir.filePath(QStringLiteral("hundred-pages.pdf"));
-        return fixtures::writePdf(file, pages) ? file : QString();
+        return testing::writePdf(file, pages) ? file : QString();
     }();
     return path;
 }

@@ -1,13 +1,14 @@
 #include "large_pdf_fixtures.h"
 
+#include "support/pdf_writer.h"
+
 #include <QFileInfo>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace qm::bench {
@@ -18,8 +19,9 @@ QTemporaryDir& fixtureFolder() {
     return folder;
 }
 
-void drawReceipt(QPainter& painter, int page) {
-    const QStringList lines = {
+// A short receipt with dates, amounts, a vendor and full-width characters.
+QStringList receiptLines(int page) {
+    return {
         QStringLiteral("領収書 No.%1").arg(page + 1),
         QStringLiteral("発行日 2024年%1月%2日").arg(page % 12 + 1).arg(page % 28 + 1),
         QStringLiteral("Amazon.co.jp アマゾンジャパン合同会社"),
@@ -28,35 +30,25 @@ void drawReceipt(QPainter& painter, int page) {
         QStringLiteral("合計 ¥%L1").arg(1100 + page * 8),
         QStringLiteral("１２３４５６７８９０ ｱｲｳｴｵ 1〃000円"),
     };
-    int y = 60;
-    for (const QString& line : lines) {
-        painter.drawText(40, y, line);
-        y += 24;
-    }
 }
 
 LargePdf writePdf(const QString& name, int pages,
-                  const std::function<void(QPainter&, int)>& extra = {}) {
+                  std::function<void(QPainter&, int)> drawExtra = {}) {
     LargePdf pdf;
     pdf.path = fixtureFolder().path() + u'/' + name;
     pdf.pages = pages;
-    {
-        QPdfWriter writer(pdf.path);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Noto Sans CJK JP"));
-        font.setPointSize(12);
-        painter.setFont(font);
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0) {
-                writer.newPage();
-            }
-            drawReceipt(painter, page);
-            if (extra) {
-                extra(painter, page);
-            }
-        }
+    QList<testing::PdfPage> content;
+    for (int page = 0; page < pages; ++page) {
+        content.append({receiptLines(page)});
+    }
+    testing::PdfLayout layout;
+    layout.fontPixelSize = 12;
+    layout.firstLine = {40, 60};
+    layout.lineSpacing = 24;
+    layout.drawExtra = std::move(drawExtra);
+    if (!testing::writePdf(pdf.path, content, layout)) {
+        std::fprintf(stderr, "fixture %s cannot be written\n", qPrintable(name));
+        std::abort();
     }
     pdf.bytes = QFileInfo(pdf.path).size();
     std::fprintf(stderr, "fixture %s: %d pages, %.1f MB\n", qPrintable(name), pages,

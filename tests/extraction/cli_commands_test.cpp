@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "core/document/document_text.h"
-#include "support/pdf_fixtures.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
 
 #include <QDir>
 #include <QProcess>
@@ -47,12 +48,12 @@ std::vector<std::string> keys(const Json& object) {
 class ExtractCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fixtures::writePdf(
+        ASSERT_TRUE(testing::writePdf(
             m_dir.filePath("r.PDF"),
             {{{"楽天モバイル株式会社 東京都世田谷区玉川 お問い合わせはウェブサイトへ",
                "ご請求金額 ¥1,100", "2024年5月1日"}}}));
-        ASSERT_TRUE(fixtures::writePdf(m_dir.filePath("scan.pdf"), {{{"画像"}, true}}));
-        ASSERT_TRUE(fixtures::writeBytes(m_dir.filePath("bad.pdf"), "garbage"));
+        ASSERT_TRUE(testing::writePdf(m_dir.filePath("scan.pdf"), {{{"画像"}, true}}));
+        ASSERT_TRUE(testing::writeFile(m_dir.filePath("bad.pdf"), "garbage"));
     }
     QString file(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
@@ -215,7 +216,7 @@ protected:
     }
     QString pdf(const QString& name, const QStringList& lines) {
         const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(fixtures::writeAsciiPdf(path, lines));
+        EXPECT_TRUE(testing::writeAsciiPdf(path, lines));
         return path;
     }
     Json extracted(const QString& path) {

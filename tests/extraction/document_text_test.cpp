@@ -1,5 +1,6 @@
 #include "core/document/document_text.h"
-#include "support/pdf_fixtures.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 namespace qm {
 namespace {
 
-using fixtures::PdfPage;
+using testing::PdfPage;
 
 struct NormalizeCase {
     QString raw;
@@ -69,7 +70,7 @@ protected:
             {{"Amazon.co.jp 注文番号 250-1234567"}},
         };
         const QString file = path(name);
-        EXPECT_TRUE(fixtures::writePdf(file, pages));
+        EXPECT_TRUE(testing::writePdf(file, pages));
         return file;
     }
 
@@ -118,10 +119,10 @@ TEST_F(ReadDocument, RefusesANameWithoutPdfSuffixWithoutReadingIt) {
 // With recognition off; what recognition does with image-only pages is
 // tested with the scanned receipts.
 TEST_F(ReadDocument, GivesTheNoTextMessageForPdfsWithoutText) {
-    ASSERT_TRUE(fixtures::writePdf(
+    ASSERT_TRUE(testing::writePdf(
         path("scan.pdf"), {{{"スキャンした領収書 合計 ¥1,000"}, true}, {{"2ページ目"}, true}}));
-    ASSERT_TRUE(fixtures::writePdf(path("blank.pdf"), {{{"\u3000 "}}, {{}}}));
-    ASSERT_TRUE(fixtures::writePdfWithoutPages(path("empty.pdf")));
+    ASSERT_TRUE(testing::writePdf(path("blank.pdf"), {{{"\u3000 "}}, {{}}}));
+    ASSERT_TRUE(testing::writePdfWithoutPages(path("empty.pdf")));
     for (const QString& name : QStringList{"scan.pdf", "blank.pdf", "empty.pdf"}) {
         SCOPED_TRACE(name.toStdString());
         DocumentReadOptions options;
@@ -134,10 +135,10 @@ TEST_F(ReadDocument, GivesTheNoTextMessageForPdfsWithoutText) {
 }
 
 TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
-    ASSERT_TRUE(fixtures::writeBytes(path("damaged.pdf"), "%PDF-1.4\nthis is not really a PDF"));
-    ASSERT_TRUE(fixtures::writeBytes(path("zero.pdf"), ""));
+    ASSERT_TRUE(testing::writeFile(path("damaged.pdf"), "%PDF-1.4\nthis is not really a PDF"));
+    ASSERT_TRUE(testing::writeFile(path("zero.pdf"), ""));
     const QString plain = receipt("plain.pdf");
-    ASSERT_TRUE(fixtures::encryptPdf(plain, path("locked.pdf"), "secret"))
+    ASSERT_TRUE(testing::encryptPdf(plain, path("locked.pdf"), "secret"))
         << "qpdf is needed to make the password-protected fixture";
     ASSERT_TRUE(QDir().mkdir(path("folder.pdf")));
 
@@ -174,7 +175,7 @@ TEST_F(ReadDocument, ReportsFilesItCannotOpenAsErrors) {
 // password alone do not.
 TEST_F(ReadDocument, ReadsAPdfThatHasOnlyAnOwnerPassword) {
     const QString plain = receipt("plain.pdf");
-    ASSERT_TRUE(fixtures::encryptPdf(plain, path("restricted.pdf"), ""));
+    ASSERT_TRUE(testing::encryptPdf(plain, path("restricted.pdf"), ""));
     const DocumentReadResult result = readDocument(path("restricted.pdf"));
     EXPECT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
     EXPECT_EQ(result.message, readDocument(plain).message);
@@ -188,7 +189,7 @@ TEST_F(ReadDocument, ReadsSmallReceiptShapes) {
     constexpr double mm = 72 / 25.4;
     struct ShapeCase {
         const char* shape;
-        fixtures::ReceiptLayout layout;
+        testing::ReceiptLayout layout;
         QString date;
         QString amount;
         QString vendor;
@@ -274,7 +275,7 @@ TEST_F(ReadDocument, ReadsSmallReceiptShapes) {
         const ShapeCase& c = cases[i];
         SCOPED_TRACE(c.shape);
         const QString file = path(QStringLiteral("shape%1.pdf").arg(i));
-        ASSERT_TRUE(fixtures::writeReceiptPdf(file, c.layout));
+        ASSERT_TRUE(testing::writeReceiptPdf(file, c.layout));
         const DocumentReadResult result = readDocument(file);
         ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
         EXPECT_EQ(result.dates.value(0), c.date) << result.message.toStdString();
@@ -302,7 +303,7 @@ TEST_F(ReadDocument, ReadsStandardJapaneseFontsThatAreNotEmbedded) {
 }
 
 TEST_F(ReadDocument, ReportsAPageThatCannotBeLoadedAsAFailure) {
-    ASSERT_TRUE(fixtures::writePdfWithMissingPage(path("missing-page.pdf")));
+    ASSERT_TRUE(testing::writePdfWithMissingPage(path("missing-page.pdf")));
     const DocumentReadResult result = readDocument(path("missing-page.pdf"));
     EXPECT_EQ(result.status, DocumentReadStatus::Error);
     EXPECT_EQ(result.message, "エラー: PDFの2ページ目を読み込めません");
@@ -320,7 +321,7 @@ TEST_F(ReadDocument, KeepsPageOrderWhenReadingPagesInParallel) {
         pages.append({{line}, picture});
         expected += (picture ? QString() : line) + QLatin1Char('\n');
     }
-    ASSERT_TRUE(fixtures::writePdf(path("long.pdf"), pages));
+    ASSERT_TRUE(testing::writePdf(path("long.pdf"), pages));
     QFile file(path("long.pdf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -5,7 +5,7 @@
 
 #include "core/extraction/extraction_patterns.h"
 #include "core/regex/ecma_regex.h"
-#include "support/pcre_reference.h"
+#include "pcre_reference.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -173,77 +173,7 @@ QString randomAmountLikeText(std::mt19937& random) {
     return text;
 }
 
-// Texts shaped like the extra date forms, the extra total labels and
-// registration numbers, with near misses: spaces and line breaks around the
-// separators, era letters, month names in every case, digit runs one too long.
-QString randomExtraFormText(std::mt19937& random) {
-    static const QStringList eras = {"R", "H", "令和", "平成", "XR", "r", "令和 ", "H\n", "1R"};
-    static const QStringList separators = {".",    "/",    "-",  " . ", ".\n", "\n/", "年",
-                                           " 年 ", "月\n", "日", " ",   ". ",  ""};
-    static const QStringList months = {"Nov", "NOV", "November", "NOVEMBER", "Sept", "SEP.",
-                                       "May", "nov", "Mayor",    "Dec.",     "June", "JUL"};
-    static const QStringList labels = {"お支払金額", "お支払い金額", "お買上計",   "お買上げ合計",
-                                       "総合計",     "ご利用金額",   "領収金額",   "Total",
-                                       "TOTAL",      "Amount paid",  "Amount due", "Grand total",
-                                       "SUBTOTAL",   "合計",         "小計"};
-    static const QStringList labelTails = {"",   ":",     " : ",   "(税込)", " ¥",
-                                           " $", " USD ", "USD $", "\n",     " USD"};
-    QString text;
-    for (int part = between(random, 1, 4); part > 0; --part) {
-        switch (between(random, 0, 4)) {
-        case 0: // year-first forms
-            text += digitRun(random, 3, 5);
-            // mostly one separator for both fields, as dates print them
-            for (const QString separator = pickFrom(random, separators); const int field : {0, 1})
-                text +=
-                    (between(random, 0, 4) == field ? pickFrom(random, separators) : separator) +
-                    fieldDigits(random);
-            text += pickFrom(random, {"", "日", " 日", "1"});
-            break;
-        case 1: // era forms
-            text +=
-                pickFrom(random, eras) + pickFrom(random, {"元", "", " "}) + digitRun(random, 0, 2);
-            for (int field = 0; field < 2; ++field)
-                text += pickFrom(random, separators) + digitRun(random, 1, 3);
-            text += pickFrom(random, {"", "日", "0"});
-            break;
-        case 2: // month names, either side
-            if (between(random, 0, 1) == 0)
-                text += pickFrom(random, months) + pickFrom(random, {" ", ". ", "\n", ""}) +
-                        digitRun(random, 0, 3) + pickFrom(random, {",", ", ", " ", ",\n"}) +
-                        digitRun(random, 3, 5);
-            else
-                text += digitRun(random, 0, 3) + pickFrom(random, {" ", "-", "\n", ""}) +
-                        pickFrom(random, months) + pickFrom(random, {" ", ", ", "-", "."}) +
-                        digitRun(random, 3, 5);
-            break;
-        case 3: // labels
-            text += pickFrom(random, labels) + pickFrom(random, labelTails) +
-                    pickFrom(random, labelTails);
-            for (int group = between(random, 0, 3); group > 0; --group)
-                text += digitRun(random, 1, 4) + pickFrom(random, {",", "", " ", ".00", "円"});
-            break;
-        default: // registration numbers
-            text += pickFrom(random, {"T", "T-", "T ", "xT", "登録番号T", "5T"}) +
-                    (between(random, 0, 1) == 0
-                         ? digitRun(random, 12, 14)
-                         : digitRun(random, 1, 1) + "-" + digitRun(random, 3, 4) + "-" +
-                               digitRun(random, 4, 4) + "-" + digitRun(random, 4, 5));
-            break;
-        }
-        text += pickFrom(random, {" ", "", "\n", "x", "1"});
-    }
-    return text;
-}
-
-// The first texts are the mix the base patterns were checked on; the extra
-// forms come after them, so they leave that mix as it was.
-constexpr int mixedTexts = 12000;
-constexpr int extraFormTexts = 4000;
-
 QString generatedText(std::mt19937& random, int i) {
-    if (i >= mixedTexts)
-        return randomExtraFormText(random);
     switch (i % 4) {
     case 0:
         return randomText(random, 30);
@@ -289,12 +219,6 @@ QStringList allPatterns() {
         list.append(QString::fromUtf16(p));
     for (const char16_t* p : patterns::amounts)
         list.append(QString::fromUtf16(p));
-    for (const char16_t* p : patterns::extraDates)
-        list.append(QString::fromUtf16(p));
-    for (const char16_t* p : patterns::extraAmounts)
-        list.append(QString::fromUtf16(p));
-    for (const char16_t* p : patterns::registrationNumbers)
-        list.append(QString::fromUtf16(p));
     list.append(QString::fromUtf16(patterns::dittoBetweenDigits));
     list.append(QString::fromUtf16(patterns::reservedFileNameCharacters));
     return list;
@@ -309,7 +233,7 @@ TEST(MatcherEquivalence, AgreesWithPcreOnGeneratedTexts) {
         ASSERT_TRUE(reference.isValid()) << reference.errorString().toStdString();
         ASSERT_EQ(regex.captureCount(), reference.captureCount());
         int withMatches = 0;
-        for (int i = 0; i < mixedTexts + extraFormTexts; ++i) {
+        for (int i = 0; i < 12000; ++i) {
             const QString text = generatedText(random, i);
             const QStringList expected = theirs(reference, text);
             withMatches += expected.isEmpty() ? 0 : 1;

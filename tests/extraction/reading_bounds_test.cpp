@@ -6,7 +6,8 @@
 #include "core/document/document_text.h"
 #include "core/document/reader_process.h"
 #include "support/hostile_pdfs.h"
-#include "support/pdf_fixtures.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@ protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString write(const QString& name, const QByteArray& bytes) const {
         const QString file = path(name);
-        EXPECT_TRUE(fixtures::writeBytes(file, bytes));
+        EXPECT_TRUE(testing::writeFile(file, bytes));
         return file;
     }
     QTemporaryDir m_dir;
@@ -106,7 +107,7 @@ qint64 childrenMaxRssMb() {
 
 TEST_F(ReadingBounds, ReaderProcessReadsLikeTheAppItself) {
     const QString file = path(QStringLiteral("r.pdf"));
-    ASSERT_TRUE(fixtures::writePdf(file, {{{"領収書", "2024年5月1日", "合計 ¥1,100"}}}));
+    ASSERT_TRUE(testing::writePdf(file, {{{"領収書", "2024年5月1日", "合計 ¥1,100"}}}));
     const DocumentReadResult inProcess = readDocument(file);
     const DocumentReadResult viaReader = readDocumentInReader(QStringLiteral(QM_READER_PATH), file);
     EXPECT_EQ(viaReader.status, DocumentReadStatus::Ok);
@@ -120,7 +121,7 @@ TEST_F(ReadingBounds, ReaderProcessReadsLikeTheAppItself) {
 
 TEST_F(ReadingBounds, ReaderProcessReportsRecognitionProgress) {
     const QString file = path(QStringLiteral("scan.pdf"));
-    ASSERT_TRUE(fixtures::writePdf(file, {{{"領収書 2024年5月1日"}, true}}));
+    ASSERT_TRUE(testing::writePdf(file, {{{"領収書 2024年5月1日"}, true}}));
     QList<std::pair<int, int>> reports;
     readDocumentInReader(QStringLiteral(QM_READER_PATH), file, {}, {}, [&](int page, int pages) {
         reports.append({page, pages});
@@ -131,7 +132,7 @@ TEST_F(ReadingBounds, ReaderProcessReportsRecognitionProgress) {
 // A page tree thousands of levels deep keeps the PDF engine busy for minutes;
 // the reader is stopped when its stage runs out of time.
 TEST_F(ReadingBounds, ReaderThatTakesTooLongIsStoppedWithTheReason) {
-    const QString file = write(QStringLiteral("deep.pdf"), fixtures::deepPageTreePdf(5000));
+    const QString file = write(QStringLiteral("deep.pdf"), testing::deepPageTreePdf(5000));
     ReaderLimits limits;
     limits.secondsPerStage = 3;
     QElapsedTimer timer;
@@ -154,7 +155,7 @@ TEST_F(ReadingBounds, ReaderThatTakesTooLongIsStoppedWithTheReason) {
 // limited, so it ends (the engine aborts when an allocation fails) and the
 // app only sees the reason.
 TEST_F(ReadingBounds, FlateBombStaysWithinTheReadersMemory) {
-    const QString file = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
+    const QString file = write(QStringLiteral("bomb.pdf"), testing::flateBombPdf(qint64(1) << 30));
     QElapsedTimer timer;
     timer.start();
     const DocumentReadResult result = readDocumentInReader(QStringLiteral(QM_READER_PATH), file);
@@ -175,7 +176,7 @@ TEST_F(ReadingBounds, FlateBombStaysWithinTheReadersMemory) {
 // A read the user replaces by a new drop ends at once. The bomb keeps every
 // engine busy for a while (inflating it, or failing to allocate).
 TEST_F(ReadingBounds, CancelledReadStopsTheReaderAtOnce) {
-    const QString file = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
+    const QString file = write(QStringLiteral("bomb.pdf"), testing::flateBombPdf(qint64(1) << 30));
     QElapsedTimer timer;
     timer.start();
     const DocumentReadResult result = readDocumentInReader(QStringLiteral(QM_READER_PATH), file, {},
@@ -197,7 +198,7 @@ TEST_F(ReadingBounds, ReaderRefusesAPipeWithoutBlocking) {
 
 TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
     const QString file = path(QStringLiteral("r.pdf"));
-    ASSERT_TRUE(fixtures::writeAsciiPdf(file, {"x"}));
+    ASSERT_TRUE(testing::writeAsciiPdf(file, {"x"}));
     const DocumentReadResult result =
         readDocumentInReader(path(QStringLiteral("no-such-reader")), file);
     EXPECT_EQ(result.status, DocumentReadStatus::Error);
@@ -210,7 +211,7 @@ TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
 // extract reads in its own process with the same memory limit: the bomb ends
 // with a line for it, and the other files are still reported.
 TEST_F(ReadingBounds, CommandLineReportsTheBombAndAPipe) {
-    const QString bomb = write(QStringLiteral("bomb.pdf"), fixtures::flateBombPdf(qint64(1) << 30));
+    const QString bomb = write(QStringLiteral("bomb.pdf"), testing::flateBombPdf(qint64(1) << 30));
     const QString pipe = path(QStringLiteral("pipe.pdf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QProcess cli;

@@ -39,18 +39,6 @@ QByteArray receiptBytes(quint32 seed, qint64 size) {
     return bytes;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        ADD_FAILURE() << "cannot write " << path.toStdString() << ": "
-                      << file.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
 QString describe(const FileTree& tree) {
     QString listing;
     for (const auto& [path, bytes] : tree) {

@@ -17,10 +17,6 @@ FileTree snapshotFiles(const QString& root);
 // seed makes receipts of the same size distinguishable.
 QByteArray receiptBytes(quint32 seed, qint64 size);
 
-// Writes bytes to a new file, creating the parent folders. Fails the test
-// (ADD_FAILURE) and returns false when the file cannot be written.
-bool writeFile(const QString& path, const QByteArray& bytes);
-
 // A readable listing for failure messages: "path (N bytes)" per line.
 QString describe(const FileTree& tree);
 

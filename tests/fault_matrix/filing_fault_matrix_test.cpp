@@ -1,8 +1,9 @@
 // Filing under the faults a real machine produces. Each case states what the
 // user is told and checks, byte for byte, that every receipt involved is
 // exactly where it should be afterwards and nowhere else.
-#include "filing_test_support.h"
+#include "filing_fixture.h"
 #include "privileged_fixtures.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ protected:
     QString putReceipt(const QString& folder, quint32 seed = 1, qint64 size = 300 * 1024) {
         const QString path = folder + QStringLiteral("/scan.pdf");
         m_receipt = receiptBytes(seed, size);
-        writeFile(path, m_receipt);
+        EXPECT_TRUE(writeNewFile(path, m_receipt));
         return path;
     }
     QString targetRelative(const QString& name = standardName()) const {
@@ -88,7 +89,7 @@ TEST_P(UndeletableSource, IsCopiedAndKeptAfterFiveAttempts) {
     EXPECT_TRUE(attempt.result->sourceKept);
     EXPECT_EQ(m_debug.startingWith(kFallbackLine).size(), 1);
     const QStringList retries = m_debug.startingWith(kRetryLine);
-    ASSERT_EQ(retries.size(), 5) << m_debug.all().join(u'\n').toStdString();
+    ASSERT_EQ(retries.size(), 5) << m_debug.lines().join(u'\n').toStdString();
     for (int k = 1; k <= 5; ++k) {
         EXPECT_TRUE(
             retries[k - 1].startsWith(kRetryLine + QString::number(k) + QStringLiteral("/5: ")))
@@ -124,7 +125,7 @@ TEST_P(NameTakenMeanwhile, MovesToTheNextFreeName) {
     const QString target = getUniqueFilePath(month + u'/' + standardName());
     ASSERT_EQ(target, month + u'/' + standardName());
     const QByteArray intruder = receiptBytes(99, 4096);
-    writeFile(target, intruder);
+    EXPECT_TRUE(writeNewFile(target, intruder));
 
     MoveOutcome outcome;
     QString notice;
@@ -177,7 +178,7 @@ TEST_P(ReadOnlyMonthFolder, RefusesAndLeavesTheSource) {
     const QString month = saveFolder() + u'/' + monthFolder();
     ASSERT_TRUE(QDir().mkpath(month));
     const QByteArray earlier = receiptBytes(7, 2048);
-    writeFile(month + QStringLiteral("/20240430_500_楽天.pdf"), earlier);
+    EXPECT_TRUE(writeNewFile(month + QStringLiteral("/20240430_500_楽天.pdf"), earlier));
     const FileTree saveBefore = snapshotFiles(saveFolder());
 
     QString whyNot;
@@ -246,7 +247,7 @@ TEST_P(FullFileSystem, RefusesWithoutLeavingAPartialFile) {
     FileTree saveBefore;
     if (c.fillerSize > 0) {
         const QByteArray filler = receiptBytes(11, c.fillerSize);
-        writeFile(saveFolder() + QStringLiteral("/filler.pdf"), filler);
+        EXPECT_TRUE(writeNewFile(saveFolder() + QStringLiteral("/filler.pdf"), filler));
         saveBefore[QStringLiteral("filler.pdf")] = filler;
     }
 
@@ -279,7 +280,7 @@ TEST_P(SameNameCollisions, UseTheFirstFreeSuffixUpToHundred) {
         const QString name =
             n == 1 ? standardName() : QStringLiteral("20240501_1100_Amazon_%1.pdf").arg(n);
         const QByteArray bytes = receiptBytes(1000 + static_cast<quint32>(n), 512);
-        writeFile(month + u'/' + name, bytes);
+        EXPECT_TRUE(writeNewFile(month + u'/' + name, bytes));
         saveBefore[monthFolder() + u'/' + name] = bytes;
     }
     const QString source = putReceipt(diskInbox());

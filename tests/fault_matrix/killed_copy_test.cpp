@@ -2,8 +2,9 @@
 // points of the copy fallback. Whatever the point, the receipt must still be
 // complete at the source, and the final name in the month folder must either
 // not exist or hold every byte. Filing again afterwards must then succeed.
-#include "filing_test_support.h"
+#include "filing_fixture.h"
 #include "privileged_fixtures.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -121,7 +122,7 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
     }
     const QByteArray receipt = receiptBytes(42, receiptSize);
     const QString source = otherFsInbox() + QStringLiteral("/scan.pdf");
-    ASSERT_TRUE(writeFile(source, receipt));
+    ASSERT_TRUE(writeNewFile(source, receipt));
     const QString month = saveFolder() + u'/' + monthFolder();
     ASSERT_TRUE(QDir().mkpath(month));
     const QString target = month + u'/' + standardName();

@@ -110,11 +110,4 @@ std::unique_ptr<ScopedImmutable> ScopedImmutable::set(const QString& path, QStri
     return std::unique_ptr<ScopedImmutable>(new ScopedImmutable(path));
 }
 
-bool sameFileSystem(const QString& a, const QString& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
-}
-
 } // namespace qm::testing

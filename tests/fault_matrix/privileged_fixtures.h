@@ -50,8 +50,4 @@ private:
     QString m_path;
 };
 
-// True when both paths are on the same file system (so a rename between them
-// is possible in principle).
-bool sameFileSystem(const QString& a, const QString& b);
-
 } // namespace qm::testing

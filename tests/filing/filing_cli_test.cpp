@@ -2,28 +2,34 @@
 // fresh settings store (XDG_CONFIG_HOME) and real folders.
 
 #include "core/storage/settings_store.h"
-#include "filing_test_support.h"
+#include "support/debug_lines.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <csignal>
 #include <grp.h>
 #include <iostream>
 #include <memory>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace qm;
-using qm::test::folderEntries;
-using qm::test::pdfBytes;
-using qm::test::readFile;
-using qm::test::writeFile;
+using qm::testing::folderEntries;
+using qm::testing::pdfBytes;
+using qm::testing::readFile;
+using qm::testing::writeFile;
 
 namespace {
 
@@ -102,7 +108,7 @@ protected:
 
 TEST_F(Cli, FilesLikeTheConfirmButtonAndCountsTheVendor) {
     const QByteArray content = pdfBytes();
-    writeFile(path(QStringLiteral("drop/scan.pdf")), content);
+    EXPECT_TRUE(writeFile(path(QStringLiteral("drop/scan.pdf")), content));
 
     const ChildRun r = file(
         path(QStringLiteral("drop/scan.pdf")), QStringLiteral("20240501"), QStringLiteral("楽天"),
@@ -126,7 +132,7 @@ TEST_F(Cli, FilesLikeTheConfirmButtonAndCountsTheVendor) {
 TEST_F(Cli, UsesTheSaveFolderTheAppStored) {
     SettingsStore(iniPath()).writeString(QStringLiteral("save_directory"),
                                          path(QStringLiteral("chosen")));
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     const ChildRun r =
         file(path(QStringLiteral("scan.pdf")), QStringLiteral("20231231"), QStringLiteral("A"));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -136,7 +142,7 @@ TEST_F(Cli, UsesTheSaveFolderTheAppStored) {
 }
 
 TEST_F(Cli, NoSaveFolderIsRefusedAndNothingMoves) {
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     const ChildRun r =
         file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"), QStringLiteral("A"));
     EXPECT_EQ(r.exitCode, 1);
@@ -147,16 +153,17 @@ TEST_F(Cli, NoSaveFolderIsRefusedAndNothingMoves) {
 }
 
 TEST_F(Cli, TakenNamesGetSuffixesUntilTheHundredAndFirstIsRefused) {
-    writeFile(path(QStringLiteral("save/2024/05/20240501_1100_A.pdf")), "first");
-    writeFile(path(QStringLiteral("scan.pdf")), "second");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("save/2024/05/20240501_1100_A.pdf")), "first"));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "second"));
     ChildRun r = file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"),
                       QStringLiteral("A"), saveDirArgs());
     EXPECT_EQ(r.out, path(QStringLiteral("save/2024/05/20240501_1100_A_2.pdf\n")));
 
     for (int n = 3; n <= 100; ++n) {
-        writeFile(path(QStringLiteral("save/2024/05/20240501_1100_A_%1.pdf").arg(n)), "old");
+        EXPECT_TRUE(
+            writeFile(path(QStringLiteral("save/2024/05/20240501_1100_A_%1.pdf").arg(n)), "old"));
     }
-    writeFile(path(QStringLiteral("scan.pdf")), "the 101st");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "the 101st"));
     r = file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"), QStringLiteral("A"),
              saveDirArgs());
     EXPECT_EQ(r.exitCode, 1);
@@ -181,7 +188,7 @@ class CliFailure : public Cli, public ::testing::WithParamInterface<FailureCase>
 
 TEST_P(CliFailure, PrintsTheNoticeAndLeavesEverythingInPlace) {
     const FailureCase& c = GetParam();
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     QDir(root()).mkpath(QStringLiteral("save"));
     const ChildRun r = file(path(QString::fromUtf8(c.source)), QString::fromUtf8(c.date),
                             QStringLiteral("A"), saveDirArgs());
@@ -245,7 +252,7 @@ TEST_F(Cli, HistoryAcrossProcessesKeepsOrderCountsAndTheStoredText) {
     EXPECT_EQ(run({QStringLiteral("history")}).out, QString());
     for (const QString& vendor :
          {QStringLiteral("Amazon"), QStringLiteral("楽天"), QStringLiteral("Amazon")}) {
-        writeFile(path(QStringLiteral("scan.pdf")), pdfBytes(100));
+        EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), pdfBytes(100)));
         ASSERT_EQ(file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"), vendor,
                        saveDirArgs())
                       .exitCode,
@@ -302,7 +309,7 @@ TEST_F(Cli, UndeletableSourceIsCopiedKeptAndCounted) {
                                               QFileDevice::ReadOther | QFileDevice::ExeOther;
 
     const QByteArray content = pdfBytes();
-    writeFile(path(QStringLiteral("locked/scan.pdf")), content);
+    EXPECT_TRUE(writeFile(path(QStringLiteral("locked/scan.pdf")), content));
     QFile::setPermissions(path(QStringLiteral("locked/scan.pdf")),
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QDir(m_dir.path()).mkpath(QStringLiteral("save"));
@@ -363,12 +370,12 @@ TEST_F(Cli, UndeletableSourceIsCopiedKeptAndCounted) {
 // halfway. No partial file may appear and the source must stay.
 TEST_F(Cli, CopyCutShortLeavesNoPartialFileAndKeepsTheSource) {
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() ||
-        !test::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
+        !qm::testing::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
         GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
     }
     QTemporaryDir shm(QStringLiteral("/dev/shm/qm-cli-XXXXXX"));
     const QByteArray content = pdfBytes(512 * 1024);
-    writeFile(shm.path() + QStringLiteral("/big.pdf"), content);
+    EXPECT_TRUE(writeFile(shm.path() + QStringLiteral("/big.pdf"), content));
 
     const ChildRun r =
         run({QStringLiteral("file"), shm.path() + QStringLiteral("/big.pdf"),
@@ -512,7 +519,7 @@ protected:
     }
     QString importFile(const QByteArray& content) const {
         const QString file = path(QStringLiteral("import.json"));
-        writeFile(file, content);
+        EXPECT_TRUE(writeFile(file, content));
         return file;
     }
 };

@@ -4,16 +4,22 @@
 #include "core/base/errors.h"
 #include "core/filing/filing.h"
 #include "core/filing/save_folder.h"
-#include "filing_test_support.h"
+#include "support/debug_lines.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace qm;
-using qm::test::DebugLines;
-using qm::test::folderEntries;
-using qm::test::pdfBytes;
-using qm::test::readFile;
-using qm::test::writeFile;
+using qm::testing::DebugLines;
+using qm::testing::folderEntries;
+using qm::testing::pdfBytes;
+using qm::testing::readFile;
+using qm::testing::writeFile;
 
 namespace {
 
@@ -24,9 +30,10 @@ protected:
 
     // name.pdf, name_2.pdf ... name_<last>.pdf
     void occupy(const QString& base, int last) const {
-        writeFile(path(base + QStringLiteral(".pdf")), "old");
+        EXPECT_TRUE(writeFile(path(base + QStringLiteral(".pdf")), "old"));
         for (int n = 2; n <= last; ++n) {
-            writeFile(path(base + u'_' + QString::number(n) + QStringLiteral(".pdf")), "old");
+            EXPECT_TRUE(
+                writeFile(path(base + u'_' + QString::number(n) + QStringLiteral(".pdf")), "old"));
         }
     }
 
@@ -75,13 +82,13 @@ TEST_F(FilingFolder, OnlyFilesCountAndGapsAreReused) {
     QDir().mkpath(path(QStringLiteral("x.pdf"))); // a folder does not hold the name
     EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("x.pdf"))), path(QStringLiteral("x.pdf")));
 
-    writeFile(path(QStringLiteral("y.pdf")), "1");
-    writeFile(path(QStringLiteral("y_3.pdf")), "3");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("y.pdf")), "1"));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("y_3.pdf")), "3"));
     EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("y.pdf"))), path(QStringLiteral("y_2.pdf")));
 }
 
 TEST_F(FilingFolder, SuffixGoesBeforeTheLastDotOfTheFileName) {
-    writeFile(path(QStringLiteral("dir.v2/a.b.pdf")), "1");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("dir.v2/a.b.pdf")), "1"));
     EXPECT_EQ(getUniqueFilePath(path(QStringLiteral("dir.v2/a.b.pdf"))),
               path(QStringLiteral("dir.v2/a.b_2.pdf")));
 }
@@ -101,7 +108,7 @@ TEST_F(FilingFolder, AnExistenceTestThatCannotBeMadeFails) {
 
 TEST_F(FilingFolder, RenameWithinOneFileSystem) {
     const QByteArray content = pdfBytes();
-    writeFile(path(QStringLiteral("in/r.pdf")), content);
+    EXPECT_TRUE(writeFile(path(QStringLiteral("in/r.pdf")), content));
     QDir().mkpath(path(QStringLiteral("out")));
     DebugLines log;
 
@@ -119,9 +126,9 @@ TEST_F(FilingFolder, RenameWithinOneFileSystem) {
 TEST_F(FilingFolder, NameTakenMeanwhileMovesOnWithoutReplacing) {
     // The caller found out.pdf free, then another program created it.
     const QByteArray content = pdfBytes();
-    writeFile(path(QStringLiteral("in/r.pdf")), content);
-    writeFile(path(QStringLiteral("out/r.pdf")), "someone else's");
-    writeFile(path(QStringLiteral("out/r_2.pdf")), "and another");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("in/r.pdf")), content));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("out/r.pdf")), "someone else's"));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("out/r_2.pdf")), "and another"));
     QDir().mkpath(path(QStringLiteral("out/r_3.pdf"))); // even a folder holds a name here
 
     MoveOptions options;
@@ -141,7 +148,7 @@ class OtherFileSystem : public FilingFolder {
 protected:
     void SetUp() override {
         if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() ||
-            !test::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
+            !qm::testing::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
             GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
         }
         ASSERT_TRUE(m_shm.isValid());
@@ -153,7 +160,7 @@ protected:
 
 TEST_F(OtherFileSystem, CopyFallbackMovesEveryByteAndLeavesNothingBehind) {
     const QByteArray content = pdfBytes(3 * 1024 * 1024 + 17); // more than one copy chunk
-    writeFile(shmPath(QStringLiteral("r.pdf")), content);
+    EXPECT_TRUE(writeFile(shmPath(QStringLiteral("r.pdf")), content));
     QDir().mkpath(path(QStringLiteral("out")));
     DebugLines log;
 
@@ -173,8 +180,8 @@ TEST_F(OtherFileSystem, CopyFallbackMovesEveryByteAndLeavesNothingBehind) {
 
 TEST_F(OtherFileSystem, CopyFallbackNeverReplacesAnExistingFile) {
     const QByteArray content = pdfBytes();
-    writeFile(shmPath(QStringLiteral("r.pdf")), content);
-    writeFile(path(QStringLiteral("out/r.pdf")), "keep me");
+    EXPECT_TRUE(writeFile(shmPath(QStringLiteral("r.pdf")), content));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("out/r.pdf")), "keep me"));
 
     MoveOptions options;
     options.freeNameBase = path(QStringLiteral("out/r.pdf"));
@@ -190,9 +197,9 @@ TEST_F(OtherFileSystem, CopyFallbackNeverReplacesAnExistingFile) {
 
 TEST_F(OtherFileSystem, FailedCopyKeepsTheSourceAndLeavesNoPartialFile) {
     const QByteArray content = pdfBytes();
-    writeFile(shmPath(QStringLiteral("r.pdf")), content);
+    EXPECT_TRUE(writeFile(shmPath(QStringLiteral("r.pdf")), content));
     // The target folder is a file, so neither the rename nor the copy can work.
-    writeFile(path(QStringLiteral("out")), "not a folder");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("out")), "not a folder"));
 
     EXPECT_THROW(
         safelyMoveFile(shmPath(QStringLiteral("r.pdf")), path(QStringLiteral("out/r.pdf"))),
@@ -339,7 +346,7 @@ TEST_F(FilingFolder, MissingSourceFailsWithTheCopyFailure) {
 }
 
 TEST_F(FilingFolder, AFolderIsNeverMovedAsADocument) {
-    writeFile(path(QStringLiteral("in.pdf/inner")), "x");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("in.pdf/inner")), "x"));
     QDir().mkpath(path(QStringLiteral("out")));
     EXPECT_THROW(safelyMoveFile(path(QStringLiteral("in.pdf")), path(QStringLiteral("out/r.pdf"))),
                  FileSystemError);
@@ -349,7 +356,7 @@ TEST_F(FilingFolder, AFolderIsNeverMovedAsADocument) {
 
 TEST_F(FilingFolder, ALinkedSourceFilesTheDocumentItPointsTo) {
     const QByteArray content = pdfBytes();
-    writeFile(path(QStringLiteral("real.pdf")), content);
+    EXPECT_TRUE(writeFile(path(QStringLiteral("real.pdf")), content));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("real.pdf")), path(QStringLiteral("link.pdf"))));
     QDir().mkpath(path(QStringLiteral("out")));
 
@@ -376,7 +383,7 @@ FilingRequest requestFor(const QString& source, const QString& saveDirectory, co
 
 TEST_F(FilingFolder, CreatesTheMissingYearAndMonthFoldersAndTheSaveFolderItself) {
     const QByteArray content = pdfBytes();
-    writeFile(path(QStringLiteral("drop/scan.pdf")), content);
+    EXPECT_TRUE(writeFile(path(QStringLiteral("drop/scan.pdf")), content));
     const QString saveFolder =
         path(QStringLiteral("removed/領収書")); // deleted since it was chosen
     DebugLines log;
@@ -394,8 +401,8 @@ TEST_F(FilingFolder, CreatesTheMissingYearAndMonthFoldersAndTheSaveFolderItself)
 }
 
 TEST_F(FilingFolder, ExistingMonthFolderAndNameGiveTheSuffixedNameWithoutALogLine) {
-    writeFile(path(QStringLiteral("save/2024/05/20240501_1100_Amazon.pdf")), "first");
-    writeFile(path(QStringLiteral("scan.pdf")), "second");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("save/2024/05/20240501_1100_Amazon.pdf")), "first"));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "second"));
     DebugLines log;
 
     const FilingResult result =
@@ -412,11 +419,11 @@ TEST_F(FilingFolder, AllHundredNamesTakenLeavesTheSourceAndTheMonthFolder) {
     QDir(root()).mkpath(QStringLiteral("save/2024/05"));
     for (int n = 1; n <= 100; ++n) {
         const QString suffix = n == 1 ? QString() : u'_' + QString::number(n);
-        writeFile(path(QStringLiteral("save/2024/05/20240501_1100_Amazon") + suffix +
-                       QStringLiteral(".pdf")),
-                  "old");
+        EXPECT_TRUE(writeFile(path(QStringLiteral("save/2024/05/20240501_1100_Amazon") + suffix +
+                                   QStringLiteral(".pdf")),
+                              "old"));
     }
-    writeFile(path(QStringLiteral("scan.pdf")), "new");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "new"));
     try {
         fileDocument(requestFor(path(QStringLiteral("scan.pdf")), path(QStringLiteral("save")),
                                 QStringLiteral("20240501")));
@@ -443,7 +450,7 @@ class RefusedFiling : public FilingFolder, public ::testing::WithParamInterface<
 // stays.
 TEST_P(RefusedFiling, NothingMovesAndNothingIsCreated) {
     const RefusedValues& c = GetParam();
-    writeFile(path(QStringLiteral("drop/scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("drop/scan.pdf")), "doc"));
     QDir(root()).mkpath(QStringLiteral("box/save"));
     try {
         fileDocument(requestFor(path(QStringLiteral("drop/scan.pdf")),
@@ -529,8 +536,8 @@ TEST_F(FilingFolder, LinksThatStayInsideTheSaveFolderAreFollowed) {
 }
 
 TEST_F(FilingFolder, MonthFolderThatCannotBeCreatedIsAFileSystemFailure) {
-    writeFile(path(QStringLiteral("save/2024")), "a file where the year folder goes");
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("save/2024")), "a file where the year folder goes"));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     try {
         fileDocument(requestFor(path(QStringLiteral("scan.pdf")), path(QStringLiteral("save")),
                                 QStringLiteral("20240501")));

@@ -9,23 +9,29 @@
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_history.h"
-#include "filing_test_support.h"
+#include "support/debug_lines.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QSysInfo>
 #include <QThread>
 #include <atomic>
 #include <thread>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace qm;
-using qm::test::DebugLines;
-using qm::test::readFile;
-using qm::test::writeFile;
+using qm::testing::DebugLines;
+using qm::testing::readFile;
+using qm::testing::writeFile;
 
 namespace {
 
@@ -68,7 +74,7 @@ TEST_F(Store, SeesWhatAnotherStoreWroteMeanwhile) {
 }
 
 TEST_F(Store, AFailedWriteThrowsAndIsNotReadBack) {
-    writeFile(m_dir.path() + QStringLiteral("/blocker"), "a file, not a folder");
+    EXPECT_TRUE(writeFile(m_dir.path() + QStringLiteral("/blocker"), "a file, not a folder"));
     SettingsStore blocked(m_dir.path() + QStringLiteral("/blocker/settings.ini"));
     EXPECT_THROW(blocked.writeString(QStringLiteral("vendor_history"), QStringLiteral("{}")),
                  FileSystemError);
@@ -488,7 +494,7 @@ TEST_F(Favorites, EditingAnUnknownNameWritesNothing) {
 }
 
 TEST_F(Favorites, AFailedWritePropagatesAndTheStoredListStays) {
-    writeFile(m_dir.path() + QStringLiteral("/blocker"), "x");
+    EXPECT_TRUE(writeFile(m_dir.path() + QStringLiteral("/blocker"), "x"));
     SettingsStore blocked(m_dir.path() + QStringLiteral("/blocker/s.ini"));
     FavoriteVendorsStorage favorites(blocked);
     EXPECT_THROW(favorites.addFavorite(QStringLiteral("A")), FileSystemError);
@@ -522,7 +528,7 @@ TEST_F(Favorites, ExportOfAnEmptyListWritesTheEmptyArray) {
 TEST_F(Favorites, ExportToFileReplacesTheWholeContent) {
     m_favorites.saveFavorites({QStringLiteral("楽天"), QStringLiteral("Amazon")});
     const QString file = m_dir.path() + QStringLiteral("/backup.json");
-    writeFile(file, QByteArray(10000, 'x'));
+    EXPECT_TRUE(writeFile(file, QByteArray(10000, 'x')));
     const QDateTime now = at(2025, 3, 7, 9, 8, 7, 6);
     EXPECT_EQ(m_favorites.exportToFile(file, now), file);
     EXPECT_EQ(readFile(file), m_favorites.exportAsJson(now).toUtf8());
@@ -620,11 +626,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Store, ReadingTheFileAcceptsAByteOrderMarkAndRefusesBrokenUtf8) {
     FavoriteVendorsStorage favorites(m_store);
     const QString withBom = m_dir.path() + QStringLiteral("/bom.json");
-    writeFile(withBom, QByteArray("\xEF\xBB\xBF") + QByteArray(R"({"favorites":["楽天"]})"));
+    EXPECT_TRUE(
+        writeFile(withBom, QByteArray("\xEF\xBB\xBF") + QByteArray(R"({"favorites":["楽天"]})")));
     EXPECT_EQ(favorites.readFromFile(withBom), names({"楽天"}));
 
     const QString broken = m_dir.path() + QStringLiteral("/broken.json");
-    writeFile(broken, QByteArray("{\"favorites\":[\"\xFF\xFE\"]}"));
+    EXPECT_TRUE(writeFile(broken, QByteArray("{\"favorites\":[\"\xFF\xFE\"]}")));
     EXPECT_THROW(favorites.readFromFile(broken), FileSystemError);
     EXPECT_THROW(favorites.readFromFile(m_dir.path() + QStringLiteral("/missing.json")),
                  FileSystemError);

@@ -7,12 +7,17 @@
 #include "core/vendors/learned_vendor_numbers.h"
 #include "core/vendors/vendor_history.h"
 #include "core/vendors/vendor_learning.h"
-#include "filing_test_support.h"
+#include "support/debug_lines.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace qm;
-using qm::test::DebugLines;
+using qm::testing::DebugLines;
 
 namespace {
 
@@ -168,7 +173,8 @@ TEST_F(Learned, DetectionDataJoinsNumbersFavoritesAndHistory) {
 }
 
 TEST_F(Learned, AFailedWriteIsLoggedAndTheFilingGoesOn) {
-    qm::test::writeFile(m_dir.path() + QStringLiteral("/blocker"), "a file, not a folder");
+    EXPECT_TRUE(
+        qm::testing::writeFile(m_dir.path() + QStringLiteral("/blocker"), "a file, not a folder"));
     SettingsStore blocked(m_dir.path() + QStringLiteral("/blocker/settings.ini"));
     DebugLines log;
     EXPECT_FALSE(learnVendorNumber(blocked, "T7120001168421", "Xserver", at(1, 9)));

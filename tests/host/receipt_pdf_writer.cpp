@@ -3,14 +3,30 @@
 // long document takes seconds to read.
 //   receipt_pdf_writer OUT_PATH PAGES
 
-#include <QFont>
+#include "support/pdf_writer.h"
+
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QStringList>
 #include <cstdio>
+
+namespace {
+
+QStringList statementLines(int page) {
+    QStringList lines;
+    for (int line = 0; line < 50; ++line) {
+        const int item = page * 50 + line;
+        lines.append(QStringLiteral("2024/%1/%2  明細 %3  金額 %4円  累計 ¥%5")
+                         .arg(1 + item % 12, 2, 10, QLatin1Char('0'))
+                         .arg(1 + item % 28, 2, 10, QLatin1Char('0'))
+                         .arg(item)
+                         .arg(1000 + item)
+                         .arg(QLocale::c().toString(item * 137)));
+    }
+    return lines;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
@@ -21,33 +37,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: receipt_pdf_writer OUT_PATH PAGES\n");
         return 2;
     }
-    QPdfWriter writer(arguments.at(1));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPixelSize(11);
-    painter.setFont(font);
-    const QStringList receipt = {QStringLiteral("領収書"), QStringLiteral("Amazon.co.jp"),
-                                 QStringLiteral("ご注文日: 2024年5月1日"),
-                                 QStringLiteral("ご請求額合計: ¥1,100")};
-    int y = 40;
-    for (const QString& line : receipt) {
-        painter.drawText(40, y, line);
-        y += 20;
-    }
+    QList<qm::testing::PdfPage> content{
+        {{QStringLiteral("領収書"), QStringLiteral("Amazon.co.jp"),
+          QStringLiteral("ご注文日: 2024年5月1日"), QStringLiteral("ご請求額合計: ¥1,100")}}};
     for (int page = 1; page < pages; ++page) {
-        writer.newPage();
-        for (int line = 0; line < 50; ++line) {
-            const int item = page * 50 + line;
-            painter.drawText(40, 40 + line * 15,
-                             QStringLiteral("2024/%1/%2  明細 %3  金額 %4円  累計 ¥%5")
-                                 .arg(1 + item % 12, 2, 10, QLatin1Char('0'))
-                                 .arg(1 + item % 28, 2, 10, QLatin1Char('0'))
-                                 .arg(item)
-                                 .arg(1000 + item)
-                                 .arg(QLocale::c().toString(item * 137)));
-        }
+        content.append({statementLines(page)});
     }
-    return painter.end() ? 0 : 1;
+    qm::testing::PdfLayout layout;
+    layout.firstLine = {40, 40};
+    layout.lineSpacing = 15;
+    return qm::testing::writePdf(arguments.at(1), content, layout) ? 0 : 1;
 }

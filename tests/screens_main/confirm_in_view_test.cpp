@@ -6,7 +6,7 @@
 #include "ui/shell/my_app.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "test_fakes.h"
-#include "test_pdf.h"
+#include "support/pdf_writer.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,7 +36,7 @@ private slots:
         SettingsStore settings(dir.filePath(QStringLiteral("s.ini")));
         settings.writeString(QStringLiteral("save_directory"), dir.path());
         const QString receipt = dir.filePath(QStringLiteral("receipt.pdf"));
-        writeReceiptPdf(receipt, {QStringLiteral("領収書"), QStringLiteral("Amazon.co.jp"),
+        writeSimpleReceiptPdf(receipt, {QStringLiteral("領収書"), QStringLiteral("Amazon.co.jp"),
                                   QStringLiteral("ご注文日: 2024年5月1日"),
                                   QStringLiteral("ご請求額合計: ¥1,100")});
         FakeFileDialogs dialogs;

@@ -3,8 +3,8 @@
 #include "core/storage/settings_store.h"
 #include "core/vendors/learned_vendor_numbers.h"
 #include "core/vendors/vendor_history.h"
+#include "support/pdf_writer.h"
 #include "test_fakes.h"
-#include "test_pdf.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/my_app.h"
@@ -45,7 +45,7 @@ struct Harness {
     FakePackageInfo packageInfo;
     FakeSaveFolderPrompts prompts;
     FakeProgramRunner runner;
-    FixedClock clock;
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MyApp> app;
 
@@ -76,7 +76,9 @@ struct Harness {
     }
     QString receipt(const QString& name, const QStringList& lines = amazonReceipt) const {
         const QString path = inboxFile(name);
-        writeReceiptPdf(path, lines);
+        if (!writeSimpleReceiptPdf(path, lines)) {
+            QTest::qFail("the receipt PDF cannot be written", __FILE__, __LINE__);
+        }
         return path;
     }
 
@@ -497,7 +499,7 @@ void MainPageTest::emptyDateFieldTakesTodayOnClick() {
     QCOMPARE(h.page()->selectedDate(), QStringLiteral("20240305"));
 
     // A second click, or a field with text, changes nothing.
-    h.clock.fixed = h.clock.fixed.addDays(1);
+    h.clock.moment = h.clock.moment.addDays(1);
     typeInto(dateField, QStringLiteral("2023"));
     QTest::mouseClick(dateField, Qt::LeftButton);
     QCOMPARE(dateField->text(), QStringLiteral("2023"));

@@ -10,7 +10,7 @@
 #include "ui/shell/notice_bar.h"
 #include "services/url_launcher.h"
 #include "test_fakes.h"
-#include "test_pdf.h"
+#include "support/pdf_writer.h"
 #include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/duplicate_warning.h"
 #include "ui/main_page/queue_panel.h"
@@ -54,7 +54,7 @@ struct Harness {
     FakeSaveFolderPrompts prompts;
     FakeProgramRunner runner;
     FakeUrlLauncher urls;
-    FixedClock clock;
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MyApp> app;
 
@@ -86,7 +86,7 @@ struct Harness {
     QString receipt(const QString& name, const QString& vendor = QStringLiteral("Amazon.co.jp"),
                     const QString& amount = QStringLiteral("1,100")) const {
         const QString path = inbox(name);
-        writeReceiptPdf(path, receiptLines(vendor, amount));
+        writeSimpleReceiptPdf(path, receiptLines(vendor, amount));
         return path;
     }
     PdfTestPage* page() const { return app->homePage(); }
@@ -308,7 +308,7 @@ private slots:
         const QString folder =
             otherFileSystem ? shm.path() : h.dir.filePath(QStringLiteral("inbox"));
         const QString source = folder + QStringLiteral("/invoice.pdf");
-        writeReceiptPdf(source,
+        writeSimpleReceiptPdf(source,
                         receiptLines(QStringLiteral("Amazon.co.jp"), QStringLiteral("1,100")));
         QFile in(source);
         in.open(QIODevice::ReadOnly);
@@ -385,7 +385,7 @@ private slots:
               "2024/06/20240603_500_Amazon_2.pdf", "2024/06/scan.pdf"}) {
             const QString path = h.saveFolder() + u'/' + QString::fromUtf8(name);
             QDir().mkpath(QFileInfo(path).absolutePath());
-            writeReceiptPdf(path, {QString::fromUtf8(name)});
+            writeSimpleReceiptPdf(path, {QString::fromUtf8(name)});
         }
         const QString source = h.receipt(QStringLiteral("new.pdf"));
         h.drop({source});

@@ -7,7 +7,7 @@
 #include "core/storage/settings_store.h"
 #include "scanned_receipt_fixture.h"
 #include "test_fakes.h"
-#include "test_pdf.h"
+#include "support/pdf_writer.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/my_app.h"
@@ -37,7 +37,7 @@ struct ScanHarness {
     FakePackageInfo packageInfo;
     FakeSaveFolderPrompts prompts;
     FakeProgramRunner runner;
-    FixedClock clock;
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<MyApp> app;
 
@@ -134,7 +134,7 @@ private slots:
         ScanHarness h;
         const QString scan = h.scan(QStringLiteral("three-pages.pdf"), 3);
         const QString typed = h.dir.filePath(QStringLiteral("invoice.pdf"));
-        writeReceiptPdf(typed, {QStringLiteral("請求書"), QStringLiteral("発行日 2023年12月24日"),
+        writeSimpleReceiptPdf(typed, {QStringLiteral("請求書"), QStringLiteral("発行日 2023年12月24日"),
                                 QStringLiteral("合計 ¥5,500")});
         h.drop(scan);
         QVERIFY(QTest::qWaitFor(

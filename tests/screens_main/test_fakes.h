@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/base/clock.h"
 #include "services/file_dialogs.h"
 #include "services/package_info.h"
 #include "services/program_runner.h"
 #include "services/save_folder_prompts.h"
+#include "support/fixed_clock.h"
 
 #include <QList>
 #include <QQueue>
@@ -92,12 +92,6 @@ public:
         calls.append({program, arguments});
         done(outcome);
     }
-};
-
-class FixedClock final : public Clock {
-public:
-    QDateTime fixed{QDate(2024, 3, 5), QTime(9, 30)};
-    QDateTime now() const override { return fixed; }
 };
 
 } // namespace qm::testing

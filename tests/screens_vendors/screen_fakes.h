@@ -3,7 +3,6 @@
 // Test doubles for the seams the vendor screens use, and a small world that
 // ties them to a real settings store in a temporary INI file.
 
-#include "core/base/clock.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "services/app_services.h"
@@ -11,6 +10,7 @@
 #include "services/file_dialogs.h"
 #include "services/notices.h"
 #include "services/page_navigator.h"
+#include "support/fixed_clock.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -120,12 +120,6 @@ public:
     QString lastAcceptLabel;
 };
 
-class FixedClock final : public Clock {
-public:
-    QDateTime now() const override { return moment; }
-    QDateTime moment{QDate(2025, 3, 7), QTime(9, 30, 15, 250)};
-};
-
 // Owns pushed pages like the real navigator and deletes popped ones later.
 class RecordingNavigator final : public PageNavigator {
 public:
@@ -149,7 +143,7 @@ struct ScreenWorld {
     RecordingNotices notices;
     ScriptedFileDialogs fileDialogs;
     ScriptedFavoritesPrompts prompts;
-    FixedClock clock;
+    FixedClock clock{QDateTime(QDate(2025, 3, 7), QTime(9, 30, 15, 250))};
 
     AppServices services() {
         AppServices s;

@@ -1,21 +1,40 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QPageSize>
+#include <QPoint>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-// Small PDFs written on the spot with QPdfWriter (needs a QGuiApplication) in
-// a Japanese font from fonts-noto-cjk.
-namespace qm::fixtures {
+class QPainter;
+
+// Real PDFs written on the spot with QPdfWriter (needs a QGuiApplication), in
+// a Japanese font from fonts-noto-cjk, for tests and benchmarks alike.
+namespace qm::testing {
 
 struct PdfPage {
     QStringList lines;    // drawn as text, one line each
     bool asImage = false; // the lines are drawn into a picture: no text in the PDF
 };
 
-// Writes one PDF page per entry; returns false when the file cannot be written.
-bool writePdf(const QString& path, const QList<PdfPage>& pages);
+// How the pages look. The defaults make a plain A4 page at 72 dpi.
+struct PdfLayout {
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    int fontPixelSize = 11;
+    QPoint firstLine{40, 50}; // baseline of the first text line
+    int lineSpacing = 14;
+    // Draws more on a page (by index) after its lines, e.g. a large picture.
+    std::function<void(QPainter&, int)> drawExtra;
+};
+
+// Writes one page per entry; false when the file cannot be written.
+bool writePdf(const QString& path, const QList<PdfPage>& pages, const PdfLayout& layout = {});
+
+// A one-page PDF whose text layer holds the lines: a small receipt (A6).
+bool writeSimpleReceiptPdf(const QString& path, const QStringList& lines);
 
 // One page of ASCII lines in a standard font, so that every character reads
 // back exactly (the subset fonts of QPdfWriter can garble digits).
@@ -53,6 +72,4 @@ bool writePdfWithMissingPage(const QString& path);
 // missing or fails.
 bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QString& password);
 
-bool writeBytes(const QString& path, const QByteArray& bytes);
-
-} // namespace qm::fixtures
+} // namespace qm::testing

@@ -298,4 +298,4 @@ private slots:
 };
 
 QTEST_MAIN(FavoritesExchangeTest)
-#include "tst_favorites_exchange.moc"
+#include "favorites_exchange_test.moc"

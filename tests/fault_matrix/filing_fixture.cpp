@@ -1,38 +1,11 @@
-#include "filing_test_support.h"
+#include "filing_fixture.h"
 
-#include "core/base/debug_log.h"
-#include "privileged_fixtures.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <iostream>
 
 namespace qm::testing {
-
-DebugLines::DebugLines() {
-    setDebugLogSink([this](const QString& line) {
-        QMutexLocker lock(&m_mutex);
-        m_lines << line;
-    });
-}
-
-DebugLines::~DebugLines() {
-    setDebugLogSink({});
-}
-
-QStringList DebugLines::all() const {
-    QMutexLocker lock(&m_mutex);
-    return m_lines;
-}
-
-QStringList DebugLines::startingWith(const QString& prefix) const {
-    QStringList matching;
-    for (const QString& line : all()) {
-        if (line.startsWith(prefix)) {
-            matching << line;
-        }
-    }
-    return matching;
-}
 
 void FilingFixture::SetUp() {
     ASSERT_TRUE(m_disk.isValid());

@@ -2,8 +2,8 @@
 
 #include "core/filing/filing.h"
 #include "file_tree.h"
+#include "support/debug_lines.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,19 +17,6 @@ namespace qm::testing {
 struct FilingAttempt {
     std::optional<FilingResult> result;
     QString notice;
-};
-
-// Collects debug lines while it lives.
-class DebugLines final {
-public:
-    DebugLines();
-    ~DebugLines();
-    QStringList all() const;
-    QStringList startingWith(const QString& prefix) const;
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_lines;
 };
 
 // A source folder on the disk the save folder is on, one on another file

@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 // PDFs that attack the reader rather than hold a receipt, made in the test.
-namespace qm::fixtures {
+namespace qm::testing {
 
 // The page tree's root lists itself among its kids.
 QByteArray cyclicPageTreePdf();
@@ -13,4 +13,4 @@ QByteArray deepPageTreePdf(int levels);
 // (about a thousandth of that in the file).
 QByteArray flateBombPdf(qint64 inflatedBytes);
 
-} // namespace qm::fixtures
+} // namespace qm::testing

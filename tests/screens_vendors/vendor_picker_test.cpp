@@ -388,4 +388,4 @@ private slots:
 };
 
 QTEST_MAIN(VendorPickerTest)
-#include "tst_vendor_picker.moc"
+#include "vendor_picker_test.moc"

@@ -128,4 +128,4 @@ private slots:
 };
 
 QTEST_MAIN(LearnedNumbersCardTest)
-#include "tst_learned_numbers_card.moc"
+#include "learned_numbers_card_test.moc"

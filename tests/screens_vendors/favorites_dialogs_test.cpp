@@ -178,4 +178,4 @@ private slots:
 };
 
 QTEST_MAIN(FavoritesDialogsTest)
-#include "tst_favorites_dialogs.moc"
+#include "favorites_dialogs_test.moc"

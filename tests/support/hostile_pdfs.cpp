@@ -3,7 +3,7 @@
 #include <QList>
 #include <zlib.h>
 
-namespace qm::fixtures {
+namespace qm::testing {
 namespace {
 
 // Objects 1..n in order, a cross-reference table and a trailer.
@@ -100,4 +100,4 @@ QByteArray flateBombPdf(qint64 inflatedBytes) {
                      helvetica});
 }
 
-} // namespace qm::fixtures
+} // namespace qm::testing

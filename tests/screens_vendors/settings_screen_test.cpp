@@ -389,4 +389,4 @@ private slots:
 };
 
 QTEST_MAIN(SettingsScreenTest)
-#include "tst_settings_screen.moc"
+#include "settings_screen_test.moc"

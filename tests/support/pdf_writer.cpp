@@ -1,0 +1,179 @@
+#include "pdf_writer.h"
+
+#include "files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+
+namespace qm::testing {
+namespace {
+
+QFont japaneseFont(int pixelSize) {
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The lines as pixels only, so the page has no text layer.
+void drawImagePage(QPainter& painter, const QStringList& lines, const PdfLayout& layout) {
+    QImage picture(500, 20 + layout.lineSpacing * int(lines.size()), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter imagePainter(&picture);
+    imagePainter.setFont(japaneseFont(layout.fontPixelSize));
+    for (int i = 0; i < lines.size(); ++i) {
+        imagePainter.drawText(10, 20 + i * layout.lineSpacing, lines[i]);
+    }
+    imagePainter.end();
+    painter.drawImage(QPoint(30, 30), picture);
+}
+
+void drawTextPage(QPainter& painter, const QStringList& lines, const PdfLayout& layout) {
+    for (int line = 0; line < lines.size(); ++line) {
+        painter.drawText(layout.firstLine.x(), layout.firstLine.y() + line * layout.lineSpacing,
+                         lines[line]);
+    }
+}
+
+// A PDF of the given objects (bodies without "N 0 obj"; an empty body leaves
+// its number unused), object 1 the catalog; the cross-reference offsets are
+// computed, not typed in.
+QByteArray pdfOfObjects(const QList<QByteArray>& bodies) {
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets.append(bodies[i].isEmpty() ? -1 : pdf.size());
+        if (!bodies[i].isEmpty())
+            pdf += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += offset < 0 ? QByteArray("0000000000 65535 f \n")
+                          : QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+bool writePdf(const QString& path, const QList<PdfPage>& pages, const PdfLayout& layout) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(layout.pageSize));
+    writer.setResolution(72);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return false;
+    }
+    painter.setFont(japaneseFont(layout.fontPixelSize));
+    for (int page = 0; page < pages.size(); ++page) {
+        if (page > 0) {
+            writer.newPage();
+        }
+        if (pages[page].asImage) {
+            drawImagePage(painter, pages[page].lines, layout);
+        } else {
+            drawTextPage(painter, pages[page].lines, layout);
+        }
+        if (layout.drawExtra) {
+            layout.drawExtra(painter, page);
+        }
+    }
+    return painter.end();
+}
+
+bool writeSimpleReceiptPdf(const QString& path, const QStringList& lines) {
+    PdfLayout receipt;
+    receipt.pageSize = QPageSize::A6;
+    receipt.fontPixelSize = 12;
+    receipt.firstLine = {20, 30};
+    receipt.lineSpacing = 20;
+    return writePdf(path, {PdfPage{lines}}, receipt);
+}
+
+bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout) {
+    const double unitsPerPoint = layout.wholePoints ? 1 : 10;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPdfWriter writer(path);
+    writer.setResolution(int(72 * unitsPerPoint));
+    writer.setPageSize(QPageSize(layout.pageSize, QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    QFont font = japaneseFont(qRound(layout.fontSize * unitsPerPoint));
+    painter.setFont(font);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    for (int i = 0; i < layout.rows.size(); ++i) {
+        const double y = (layout.margin + layout.fontSize + i * layout.lineGap) * unitsPerPoint;
+        const ReceiptRow& row = layout.rows[i];
+        painter.drawText(QPointF(layout.margin * unitsPerPoint, y), row.left);
+        if (!row.right.isEmpty()) {
+            const double right = (layout.pageSize.width() - layout.margin) * unitsPerPoint;
+            painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
+        }
+    }
+    return painter.end();
+}
+
+bool writePdfWithoutPages(const QString& path) {
+    return writeFile(path, pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                         "<< /Type /Pages /Kids [] /Count 0 >>"}));
+}
+
+bool writePdfWithMissingPage(const QString& path) {
+    const QByteArray content = "BT /F1 12 Tf 20 100 Td (Total 1,234 yen) Tj ET";
+    return writeFile(path,
+                     pdfOfObjects({
+                         "<< /Type /Catalog /Pages 2 0 R >>",
+                         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
+                         "/Resources << /Font << /F1 6 0 R >> >> >>",
+                         {}, // page 2: listed in the page tree, missing from the file
+                         "<< /Length " + QByteArray::number(content.size()) +
+                             " >>
+                             stream " +
+                             content +
+                             "
+                             endstream ",
+                             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                     }));
+}
+
+bool writeAsciiPdf(const QString& path, const QStringList& lines) {
+    QByteArray content = "BT /F1 11 Tf 14 TL 40 800 Td
+                         ";
+        for (const QString& line : lines) {
+        QByteArray text = line.toLatin1();
+        text.replace("\", "\\").replace("(", "\(").replace(")", "\)");
+        content += "(" + text + ") Tj T*
+";
+    }
+    content += "ET";
+    return writeFile(path,
+                      pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
+            "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            "<< /Length " + QByteArray::number(content.size()) +
+                " >>
+                stream " + content + " endstream "}));
+}
+
+bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QString& password) {
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"),
+                   {QStringLiteral("--encrypt"), password, "owner-" + password,
+                    QStringLiteral("256"), QStringLiteral("--"), plainPath, encryptedPath});
+        return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
+               qpdf.exitCode() == 0;
+}
+
+} // namespace qm::testing
