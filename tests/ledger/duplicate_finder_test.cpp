@@ -3,17 +3,23 @@
 
 #include "core/ledger/content_hash_cache.h"
 #include "core/ledger/duplicate_finder.h"
-#include "filing_test_support.h"
-#include "ledger_test_support.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 
 using namespace qm;
-using qm::test::copyFile;
-using qm::test::readFile;
-using qm::test::writeFile;
-using qm::test::writeReceiptPdf;
+using qm::testing::copyFile;
+using qm::testing::readFile;
+using qm::testing::writeFile;
+using qm::testing::writeSimpleReceiptPdf;
 
 namespace {
 
@@ -28,9 +34,10 @@ class DuplicateCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         m_stored = m_save.filePath(QStringLiteral("2024/05/20240501_1100_Amazon.pdf"));
-        writeReceiptPdf(m_stored, QStringLiteral("Amazon 1,100円"));
-        writeReceiptPdf(m_save.filePath(QStringLiteral("2024/06/20240601_500_B.pdf")),
-                        QStringLiteral("B 500円"));
+        EXPECT_TRUE(writeSimpleReceiptPdf(m_stored, {QStringLiteral("Amazon 1,100円")}));
+        EXPECT_TRUE(
+            writeSimpleReceiptPdf(m_save.filePath(QStringLiteral("2024/06/20240601_500_B.pdf")),
+                                  {QStringLiteral("B 500円")}));
     }
     QString cachePath() const { return m_config.filePath(QStringLiteral("content_hashes.json")); }
 
@@ -42,7 +49,7 @@ protected:
 
 TEST_F(DuplicateCheck, FindsAByteIdenticalFileUnderAnotherName) {
     const QString dropped = m_inbox.filePath(QStringLiteral("invoice-123.pdf"));
-    copyFile(m_stored, dropped);
+    EXPECT_TRUE(copyFile(m_stored, dropped));
     ContentHashCache cache(cachePath());
     EXPECT_EQ(findStoredDuplicate(dropped, m_save.path(), cache),
               QStringLiteral("2024/05/20240501_1100_Amazon.pdf"));
@@ -50,7 +57,7 @@ TEST_F(DuplicateCheck, FindsAByteIdenticalFileUnderAnotherName) {
 
 TEST_F(DuplicateCheck, IgnoresADifferentFileOfTheSameSize) {
     const QString dropped = m_inbox.filePath(QStringLiteral("other.pdf"));
-    writeFile(dropped, withOneByteChanged(readFile(m_stored)));
+    EXPECT_TRUE(writeFile(dropped, withOneByteChanged(readFile(m_stored))));
     ASSERT_EQ(QFileInfo(dropped).size(), QFileInfo(m_stored).size());
     ContentHashCache cache(cachePath());
     EXPECT_FALSE(findStoredDuplicate(dropped, m_save.path(), cache));
@@ -59,14 +66,15 @@ TEST_F(DuplicateCheck, IgnoresADifferentFileOfTheSameSize) {
 TEST_F(DuplicateCheck, AFileInTheTreeIsNoDuplicateOfItself) {
     ContentHashCache cache;
     EXPECT_FALSE(findStoredDuplicate(m_stored, m_save.path(), cache));
-    copyFile(m_stored, m_save.filePath(QStringLiteral("2024/07/20240701_1100_Amazon.pdf")));
+    EXPECT_TRUE(
+        copyFile(m_stored, m_save.filePath(QStringLiteral("2024/07/20240701_1100_Amazon.pdf"))));
     EXPECT_EQ(findStoredDuplicate(m_stored, m_save.path(), cache),
               QStringLiteral("2024/07/20240701_1100_Amazon.pdf"));
 }
 
 TEST_F(DuplicateCheck, OnlyEqualSizesAreHashedAndTheCacheLivesOutsideTheSaveFolder) {
     const QString dropped = m_inbox.filePath(QStringLiteral("invoice.pdf"));
-    copyFile(m_stored, dropped);
+    EXPECT_TRUE(copyFile(m_stored, dropped));
     {
         ContentHashCache cache(cachePath());
         ASSERT_TRUE(findStoredDuplicate(dropped, m_save.path(), cache));
@@ -90,7 +98,7 @@ TEST_F(DuplicateCheck, ACachedHashIsUsedOnlyWhileSizeAndTimeMatch) {
     // Rewrite the file with other bytes of the same size but keep its time:
     // the cache answers with the old hash, which shows it was not read again.
     const QByteArray original = readFile(m_stored);
-    writeFile(m_stored, withOneByteChanged(original));
+    EXPECT_TRUE(writeFile(m_stored, withOneByteChanged(original)));
     QFile file(m_stored);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(modified),
@@ -106,12 +114,12 @@ TEST_F(DuplicateCheck, ACachedHashIsUsedOnlyWhileSizeAndTimeMatch) {
 }
 
 TEST_F(DuplicateCheck, ADamagedCacheFileIsRebuilt) {
-    writeFile(cachePath(), "{not json");
+    EXPECT_TRUE(writeFile(cachePath(), "{not json"));
     ContentHashCache cache(cachePath());
     cache.load();
     EXPECT_EQ(cache.size(), 0);
     const QString dropped = m_inbox.filePath(QStringLiteral("invoice.pdf"));
-    copyFile(m_stored, dropped);
+    EXPECT_TRUE(copyFile(m_stored, dropped));
     EXPECT_TRUE(findStoredDuplicate(dropped, m_save.path(), cache));
     ContentHashCache reloaded(cachePath());
     reloaded.load();
@@ -119,10 +127,12 @@ TEST_F(DuplicateCheck, ADamagedCacheFileIsRebuilt) {
 }
 
 TEST_F(DuplicateCheck, GroupsOfIdenticalDocuments) {
-    copyFile(m_stored, m_save.filePath(QStringLiteral("2024/05/20240501_1100_Amazon_2.pdf")));
-    copyFile(m_stored, m_save.filePath(QStringLiteral("2023/01/20230101_1100_Amazon.pdf")));
-    writeFile(m_save.filePath(QStringLiteral("2024/05/20240502_1100_Other.pdf")),
-              withOneByteChanged(readFile(m_stored)));
+    EXPECT_TRUE(
+        copyFile(m_stored, m_save.filePath(QStringLiteral("2024/05/20240501_1100_Amazon_2.pdf"))));
+    EXPECT_TRUE(
+        copyFile(m_stored, m_save.filePath(QStringLiteral("2023/01/20230101_1100_Amazon.pdf"))));
+    EXPECT_TRUE(writeFile(m_save.filePath(QStringLiteral("2024/05/20240502_1100_Other.pdf")),
+                          withOneByteChanged(readFile(m_stored))));
     ContentHashCache cache(cachePath());
     const QList<QStringList> groups = findDuplicateGroups(m_save.path(), cache);
     ASSERT_EQ(groups.size(), 1);

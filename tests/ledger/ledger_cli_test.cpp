@@ -2,14 +2,21 @@
 // save folder and a fresh settings store.
 
 #include "core/storage/settings_store.h"
-#include "ledger_test_support.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <nlohmann/json.hpp>
 
 using namespace qm;
-using qm::test::copyFile;
-using qm::test::writeReceiptPdf;
+using qm::testing::copyFile;
+using qm::testing::writeSimpleReceiptPdf;
 
 namespace {
 
@@ -25,7 +32,8 @@ protected:
         for (const char* name :
              {"2024/05/20240501_1100_Amazon.pdf", "2024/05/20240520_コピー用紙_3300_アスクル.pdf",
               "2024/06/20240603_500_AB_C社_2.pdf", "2024/06/scan.pdf"}) {
-            writeReceiptPdf(save(QString::fromUtf8(name)), QString::fromUtf8(name));
+            EXPECT_TRUE(
+                writeSimpleReceiptPdf(save(QString::fromUtf8(name)), {QString::fromUtf8(name)}));
         }
     }
     QString save(const QString& relative) const { return m_save.filePath(relative); }
@@ -94,8 +102,8 @@ TEST_F(LedgerCli, RefusesBadArgumentsAndAMissingFolder) {
 }
 
 TEST_F(LedgerCli, DuplicatesPrintsGroupsAndCachesOutsideTheSaveFolder) {
-    copyFile(save(QStringLiteral("2024/05/20240501_1100_Amazon.pdf")),
-             save(QStringLiteral("2024/07/20240701_1100_Amazon.pdf")));
+    EXPECT_TRUE(copyFile(save(QStringLiteral("2024/05/20240501_1100_Amazon.pdf")),
+                         save(QStringLiteral("2024/07/20240701_1100_Amazon.pdf"))));
     const CliRun result =
         run({QStringLiteral("duplicates"), QStringLiteral("--save-dir"), m_save.path()});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();

@@ -4,12 +4,19 @@
 #include "core/ledger/ledger_export.h"
 #include "core/ledger/ledger_filter.h"
 #include "core/ledger/ledger_totals.h"
-#include "ledger_test_support.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 using namespace qm;
-using qm::test::touchFile;
+using qm::testing::writeFile;
 
 namespace {
 
@@ -25,7 +32,7 @@ protected:
               "2024/06/notes.txt", "2024/06/.20240601_1_A.pdf.1a2b.part", "2024/06/.hidden.pdf",
               "misc/20240101_1_A.pdf", "20240101_1_A.pdf", "2024/6/20240601_1_A.pdf",
               "2024/06/deeper/20240601_1_A.pdf"}) {
-            touchFile(m_dir.filePath(QString::fromUtf8(path)));
+            EXPECT_TRUE(writeFile(m_dir.filePath(QString::fromUtf8(path)), "x"));
         }
     }
     QString root() const { return m_dir.path(); }

@@ -5,14 +5,20 @@
 #include "core/filing/filing.h"
 #include "core/filing/undo_filing.h"
 #include "core/vendors/vendor_history.h"
-#include "filing_test_support.h"
-#include "ledger_test_support.h"
+#include "support/files.h"
+#include "support/pdf_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace qm;
-using qm::test::onDifferentFileSystems;
-using qm::test::readFile;
-using qm::test::writeFile;
-using qm::test::writeReceiptPdf;
+using qm::testing::onDifferentFileSystems;
+using qm::testing::readFile;
+using qm::testing::writeFile;
+using qm::testing::writeSimpleReceiptPdf;
 
 namespace {
 
@@ -39,7 +45,7 @@ protected:
 
 TEST_F(UndoFiling, PutsTheDocumentBackWhereItCameFrom) {
     const QString source = m_inbox.filePath(QStringLiteral("受信/invoice.pdf"));
-    writeReceiptPdf(source, QStringLiteral("Amazon 1,100円"));
+    EXPECT_TRUE(writeSimpleReceiptPdf(source, {QStringLiteral("Amazon 1,100円")}));
     const QByteArray bytes = readFile(source);
     const FiledDocument filed = file(source);
     ASSERT_FALSE(QFileInfo::exists(source));
@@ -53,10 +59,11 @@ TEST_F(UndoFiling, PutsTheDocumentBackWhereItCameFrom) {
 
 TEST_F(UndoFiling, UsesTheNextFreeNameWhenTheOriginalNameWasTaken) {
     const QString source = m_inbox.filePath(QStringLiteral("invoice.pdf"));
-    writeReceiptPdf(source, QStringLiteral("first"));
+    EXPECT_TRUE(writeSimpleReceiptPdf(source, {QStringLiteral("first")}));
     const QByteArray bytes = readFile(source);
     const FiledDocument filed = file(source);
-    writeReceiptPdf(source, QStringLiteral("a new download under the same name"));
+    EXPECT_TRUE(
+        writeSimpleReceiptPdf(source, {QStringLiteral("a new download under the same name")}));
     const QByteArray newcomer = readFile(source);
 
     const UndoOutcome outcome = undoFiling(filed, fastRetries());
@@ -73,13 +80,13 @@ TEST_F(UndoFiling, CopiesBackAcrossFileSystems) {
         GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
     }
     const QString source = shm.filePath(QStringLiteral("invoice.pdf"));
-    writeReceiptPdf(source, QStringLiteral("on another file system"));
+    EXPECT_TRUE(writeSimpleReceiptPdf(source, {QStringLiteral("on another file system")}));
     const QByteArray bytes = readFile(source);
     const FiledDocument filed = file(source);
     ASSERT_FALSE(QFileInfo::exists(source));
 
     // Taken meanwhile as well: the copy goes to the free name.
-    writeFile(source, "someone else's file");
+    EXPECT_TRUE(writeFile(source, "someone else's file"));
     const UndoOutcome outcome = undoFiling(filed, fastRetries());
     EXPECT_TRUE(outcome.copied);
     EXPECT_EQ(outcome.restoredPath, shm.filePath(QStringLiteral("invoice_2.pdf")));
@@ -87,16 +94,16 @@ TEST_F(UndoFiling, CopiesBackAcrossFileSystems) {
     EXPECT_EQ(readFile(source), QByteArray("someone else's file"));
     EXPECT_FALSE(QFileInfo::exists(filed.filedPath));
     // No temporary copy is left behind.
-    EXPECT_EQ(qm::test::folderEntries(shm.path()),
+    EXPECT_EQ(qm::testing::folderEntries(shm.path()),
               (QStringList{QStringLiteral("invoice.pdf"), QStringLiteral("invoice_2.pdf")}));
 }
 
 TEST_F(UndoFiling, RemovesTheFiledCopyWhenTheOriginalWasNeverDeleted) {
     const QString source = m_inbox.filePath(QStringLiteral("invoice.pdf"));
-    writeReceiptPdf(source, QStringLiteral("kept"));
+    EXPECT_TRUE(writeSimpleReceiptPdf(source, {QStringLiteral("kept")}));
     const QByteArray bytes = readFile(source);
     const FiledDocument filed = file(source);
-    writeFile(source, bytes); // as after a copy whose source could not be deleted
+    EXPECT_TRUE(writeFile(source, bytes)); // as after a copy whose source could not be deleted
 
     const UndoOutcome outcome = undoFiling(filed, fastRetries());
     EXPECT_TRUE(outcome.removedDuplicate);
@@ -107,7 +114,7 @@ TEST_F(UndoFiling, RemovesTheFiledCopyWhenTheOriginalWasNeverDeleted) {
 
 TEST_F(UndoFiling, KeepsTheDocumentFiledWhenItCannotGoBack) {
     const QString source = m_inbox.filePath(QStringLiteral("gone/invoice.pdf"));
-    writeReceiptPdf(source, QStringLiteral("x"));
+    EXPECT_TRUE(writeSimpleReceiptPdf(source, {QStringLiteral("x")}));
     const FiledDocument filed = file(source);
     ASSERT_TRUE(QDir(m_inbox.filePath(QStringLiteral("gone"))).removeRecursively());
     try {

@@ -1,6 +1,7 @@
 #include "core/document/document_text.h"
 #include "core/ocr/scanned_document_recognition.h"
-#include "scanned_receipt_fixture.h"
+#include "support/pdf_writer.h"
+#include "support/scanned_receipt.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@ protected:
 
     QString scan(const QString& name, const QList<QImage>& pages) const {
         const QString file = path(name);
-        EXPECT_TRUE(fixtures::writeScannedPdf(file, pages));
+        EXPECT_TRUE(testing::writeImagePdf(file, pages));
         return file;
     }
 
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(ScannedReceipt, IsRecognisedToItsDateTotalAndVendor) {
-    const QString file = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
+    const QString file = scan("scan.pdf", {testing::scannedReceipt(receiptLines)});
     QList<std::pair<int, int>> progress;
     DocumentReadOptions options;
     options.recognitionProgress = [&](int page, int pages) { progress.append({page, pages}); };
@@ -44,8 +45,8 @@ TEST_F(ScannedReceipt, IsRecognisedToItsDateTotalAndVendor) {
 
 TEST_F(ScannedReceipt, TakesThePlaceOfItsPageBehindATextPage) {
     const QString file = path("mixed.pdf");
-    ASSERT_TRUE(fixtures::writeTextPageThenScan(file, {"経費精算書 添付資料", "担当 経理部"},
-                                                fixtures::scannedReceipt(receiptLines)));
+    ASSERT_TRUE(testing::writeTextPageThenScan(file, {"経費精算書 添付資料", "担当 経理部"},
+                                                testing::scannedReceipt(receiptLines)));
     QList<std::pair<int, int>> progress;
     DocumentReadOptions options;
     options.recognitionProgress = [&](int page, int pages) { progress.append({page, pages}); };
@@ -62,8 +63,8 @@ TEST_F(ScannedReceipt, TakesThePlaceOfItsPageBehindATextPage) {
 }
 
 TEST_F(ScannedReceipt, GivesTheNoTextMessageWithRecognitionOffOrNothingRecognised) {
-    const QString receipt = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
-    const QString blank = scan("blank.pdf", {fixtures::blankScan(), fixtures::blankScan()});
+    const QString receipt = scan("scan.pdf", {testing::scannedReceipt(receiptLines)});
+    const QString blank = scan("blank.pdf", {testing::blankScan(), testing::blankScan()});
     DocumentReadOptions off;
     off.recognizeScans = false;
     for (const auto& [file, options] : {std::pair{receipt, off}, std::pair{blank, off},
@@ -78,7 +79,7 @@ TEST_F(ScannedReceipt, GivesTheNoTextMessageWithRecognitionOffOrNothingRecognise
 }
 
 TEST_F(ScannedReceipt, ExtractCommandRecognisesUnlessTurnedOff) {
-    const QString file = scan("scan.pdf", {fixtures::scannedReceipt(receiptLines)});
+    const QString file = scan("scan.pdf", {testing::scannedReceipt(receiptLines)});
     const auto extract = [&](const QStringList& args) {
         QProcess cli;
         cli.start(QStringLiteral(QM_CLI_PATH), QStringList{"extract"} + args + QStringList{file});
@@ -96,7 +97,7 @@ TEST_F(ScannedReceipt, ExtractCommandRecognisesUnlessTurnedOff) {
 
 TEST_F(ScannedReceipt, StopsWhenCancelled) {
     const QString file =
-        scan("two.pdf", {fixtures::scannedReceipt(receiptLines), fixtures::blankScan()});
+        scan("two.pdf", {testing::scannedReceipt(receiptLines), testing::blankScan()});
     QList<int> pagesStarted;
     DocumentReadOptions options;
     options.recognitionProgress = [&](int page, int) { pagesStarted.append(page); };
@@ -109,10 +110,10 @@ TEST_F(ScannedReceipt, StopsWhenCancelled) {
 }
 
 TEST_F(ScannedReceipt, RecognisesOnlyTheFirstPagesOfALongScanAndSaysSo) {
-    QList<QImage> pages{fixtures::scannedReceipt(receiptLines)};
+    QList<QImage> pages{testing::scannedReceipt(receiptLines)};
     const int pageCount = maxRecognizedPages + 2;
     while (pages.size() < pageCount)
-        pages.append(fixtures::blankScan(72));
+        pages.append(testing::blankScan(72));
     const QString file = scan("long.pdf", pages);
     int lastPage = 0;
     int pagesAnnounced = 0;

@@ -5,7 +5,7 @@
 #include "core/document/document_text.h"
 #include "core/storage/recognition_setting.h"
 #include "core/storage/settings_store.h"
-#include "scanned_receipt_fixture.h"
+#include "support/scanned_receipt.h"
 #include "test_fakes.h"
 #include "support/pdf_writer.h"
 #include "ui/main_page/pdf_test_page.h"
@@ -68,8 +68,8 @@ struct ScanHarness {
         const QString path = dir.filePath(name);
         QList<QImage> images;
         for (int i = 0; i < pages; ++i)
-            images.append(fixtures::scannedReceipt(scannedLines));
-        fixtures::writeScannedPdf(path, images);
+            images.append(testing::scannedReceipt(scannedLines));
+        testing::writeImagePdf(path, images);
         return path;
     }
     PdfTestPage* page() const { return app->homePage(); }

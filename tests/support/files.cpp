@@ -39,6 +39,11 @@ bool writeNewFile(const QString& path, const QByteArray& bytes) {
     return write(path, bytes, QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
+bool copyFile(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return QFile::copy(from, to);
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

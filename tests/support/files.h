@@ -15,6 +15,10 @@ namespace qm::testing {
 // that lays out receipts cannot overwrite one by mistake.
 [[nodiscard]] bool writeNewFile(const QString& path, const QByteArray& bytes);
 
+// Copies a file, creating the target's parent folders; false when the target
+// exists or the copy fails.
+[[nodiscard]] bool copyFile(const QString& from, const QString& to);
+
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 

@@ -64,6 +64,7 @@ QByteArray pdfOfObjects(const QList<QByteArray>& bodies) {
 } // namespace
 
 bool writePdf(const QString& path, const QList<PdfPage>& pages, const PdfLayout& layout) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(layout.pageSize));
     writer.setResolution(72);
@@ -118,6 +119,27 @@ bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout) {
             const double right = (layout.pageSize.width() - layout.margin) * unitsPerPoint;
             painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
         }
+    }
+    return painter.end();
+}
+
+bool writeImagePdf(const QString& path, const QList<QImage>& pages) {
+    QPdfWriter writer(path);
+    writer.setResolution(72); // painter units are points
+    QPainter painter;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QImage& image = pages[i];
+        const double dpi = image.dotsPerMeterX() * 0.0254;
+        const QSizeF points(image.width() / dpi * 72.0, image.height() / dpi * 72.0);
+        writer.setPageSize(QPageSize(points, QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (i == 0) {
+            if (!painter.begin(&writer))
+                return false;
+        } else if (!writer.newPage()) {
+            return false;
+        }
+        painter.drawImage(QRectF(QPointF(0, 0), points), image);
     }
     return painter.end();
 }

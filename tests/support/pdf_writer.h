@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPageSize>
 #include <QPoint>
@@ -60,6 +61,10 @@ struct ReceiptLayout {
     bool wholePoints = false;
 };
 bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout);
+
+// An image-only PDF, as scanner software writes them: each image fills one
+// page of its own size at its resolution (dots per metre). No text layer.
+bool writeImagePdf(const QString& path, const QList<QImage>& pages);
 
 // A well-formed PDF whose page tree is empty.
 bool writePdfWithoutPages(const QString& path);

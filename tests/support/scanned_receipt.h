@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace qm::fixtures {
+namespace qm::testing {
 
 // The lines of the till receipt the scan tests recognise: dated 2024-05-01,
 // total ¥1,650; "label<TAB>amount" puts the amount at the right edge.
@@ -19,12 +18,8 @@ QImage scannedReceipt(const QStringList& lines, int dotsPerInch = 200, double de
 // A white page of the same kind, without any ink.
 QImage blankScan(int dotsPerInch = 100);
 
-// An image-only PDF: each image fills one page of its own size at its
-// resolution, as scanner software writes them. No text layer.
-bool writeScannedPdf(const QString& path, const QList<QImage>& pages);
-
 // A PDF whose first page carries the lines as text and whose second page is
 // the scan, like a typed cover letter with a scanned receipt behind it.
 bool writeTextPageThenScan(const QString& path, const QStringList& lines, const QImage& scan);
 
-} // namespace qm::fixtures
+} // namespace qm::testing

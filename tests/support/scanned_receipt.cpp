@@ -1,14 +1,14 @@
-#include "scanned_receipt_fixture.h"
+#include "scanned_receipt.h"
 
 #include <QFont>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTransform>
 #include <cmath>
 
-namespace qm::fixtures {
+namespace qm::testing {
 
 const QStringList& appleStoreReceiptLines() {
     static const QStringList lines = {
@@ -92,27 +92,6 @@ QImage blankScan(int dotsPerInch) {
     return image;
 }
 
-bool writeScannedPdf(const QString& path, const QList<QImage>& pages) {
-    QPdfWriter writer(path);
-    writer.setResolution(72); // painter units are points
-    QPainter painter;
-    for (int i = 0; i < pages.size(); ++i) {
-        const QImage& image = pages[i];
-        const double dpi = image.dotsPerMeterX() * 0.0254;
-        const QSizeF points(image.width() / dpi * 72.0, image.height() / dpi * 72.0);
-        writer.setPageSize(QPageSize(points, QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (i == 0) {
-            if (!painter.begin(&writer))
-                return false;
-        } else if (!writer.newPage()) {
-            return false;
-        }
-        painter.drawImage(QRectF(QPointF(0, 0), points), image);
-    }
-    return painter.end();
-}
-
 bool writeTextPageThenScan(const QString& path, const QStringList& lines, const QImage& scan) {
     QPdfWriter writer(path);
     writer.setResolution(72);
@@ -132,4 +111,4 @@ bool writeTextPageThenScan(const QString& path, const QStringList& lines, const 
     return painter.end();
 }
 
-} // namespace qm::fixtures
+} // namespace qm::testing
