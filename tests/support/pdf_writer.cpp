@@ -158,44 +158,37 @@ bool writePdfWithMissingPage(const QString& path) {
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
                          "/Resources << /Font << /F1 6 0 R >> >> >>",
                          {}, // page 2: listed in the page tree, missing from the file
-                         "<< /Length " + QByteArray::number(content.size()) +
-                             " >>
-                             stream " +
-                             content +
-                             "
-                             endstream ",
-                             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" +
+                             content + "\nendstream",
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
                      }));
 }
 
 bool writeAsciiPdf(const QString& path, const QStringList& lines) {
-    QByteArray content = "BT /F1 11 Tf 14 TL 40 800 Td
-                         ";
-        for (const QString& line : lines) {
+    QByteArray content = "BT /F1 11 Tf 14 TL 40 800 Td\n";
+    for (const QString& line : lines) {
         QByteArray text = line.toLatin1();
-        text.replace("\", "\\").replace("(", "\(").replace(")", "\)");
-        content += "(" + text + ") Tj T*
-";
+        text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
+        content += "(" + text + ") Tj T*\n";
     }
     content += "ET";
     return writeFile(path,
-                      pdfOfObjects({
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
-            "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-            "<< /Length " + QByteArray::number(content.size()) +
-                " >>
-                stream " + content + " endstream "}));
+                     pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
+                                   "/Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+                                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                   "<< /Length " + QByteArray::number(content.size()) +
+                                       " >>\nstream\n" + content + "\nendstream"}));
 }
 
 bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QString& password) {
-        QProcess qpdf;
-        qpdf.start(QStringLiteral("qpdf"),
-                   {QStringLiteral("--encrypt"), password, "owner-" + password,
-                    QStringLiteral("256"), QStringLiteral("--"), plainPath, encryptedPath});
-        return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
-               qpdf.exitCode() == 0;
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), password, "owner-" + password, QStringLiteral("256"),
+                QStringLiteral("--"), plainPath, encryptedPath});
+    return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
+           qpdf.exitCode() == 0;
 }
 
 } // namespace qm::testing
