@@ -4,3 +4,13 @@ if(MSVC)
 else()
     target_compile_options(qm_warnings INTERFACE -Wall -Wextra)
 endif()
+
+# CI builds turn warnings into errors; a developer's build only shows them.
+option(QM_WERROR "Treat compiler warnings as errors" OFF)
+if(QM_WERROR)
+    if(MSVC)
+        target_compile_options(qm_warnings INTERFACE /WX)
+    else()
+        target_compile_options(qm_warnings INTERFACE -Werror)
+    endif()
+endif()

@@ -15,13 +15,14 @@ if [ $# -ne 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
 fi
 target=fuzz_${1#fuzz_}
 minutes=$2
+[ "${FUZZ_SKIP_BUILD:-0}" = 1 ] || fuzz_build
+fuzz_load_targets
 known=" ${fuzz_targets[*]} "
 if [[ $known != *" $target "* ]]; then
     echo "unknown target $1 (known: ${fuzz_targets[*]})" >&2
     exit 2
 fi
 
-[ "${FUZZ_SKIP_BUILD:-0}" = 1 ] || fuzz_build
 fuzz_environment
 out="$fuzz_build_dir/long/$target"
 mkdir -p "$out"
@@ -32,7 +33,7 @@ status=0
 # /usr/bin/time reports the CPU the run actually got: on a shared machine that
 # can be far less than the wall-clock time.
 /usr/bin/time -f 'cpu_user_s=%U cpu_system_s=%S wall_s=%e max_rss_kb=%M' -o "$out/time.txt" \
-    bash -c "source tools/fuzz/common.sh; fuzz_run $target $((minutes * 60)) $out/" \
+    bash -c "source tools/fuzz/common.sh; fuzz_load_targets; fuzz_run $target $((minutes * 60)) $out/" \
     >"$log" 2>&1 || status=$?
 {
     echo "target=$target minutes=$minutes exit=$status started=$(date -d "@$started" -u +%FT%TZ)"

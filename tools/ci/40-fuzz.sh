@@ -10,6 +10,7 @@ source tools/fuzz/common.sh
 seconds=${QM_FUZZ_SECONDS:-60}
 
 fuzz_build
+fuzz_load_targets
 fuzz_environment
 artifacts="$fuzz_build_dir/artifacts"
 rm -rf "$artifacts"
