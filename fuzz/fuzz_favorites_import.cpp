@@ -4,8 +4,8 @@
 // accepts must survive an export and a second import unchanged.
 #include "fuzz_support.h"
 
-#include "core/vendors/favorite_vendors_storage.h"
 #include "core/storage/settings_store.h"
+#include "core/vendors/favorite_vendors_storage.h"
 
 #include <QDateTime>
 

@@ -3,8 +3,8 @@
 // list that loads must be stored back and loaded again unchanged.
 #include "fuzz_support.h"
 
-#include "core/vendors/favorite_vendors_storage.h"
 #include "core/storage/settings_store.h"
+#include "core/vendors/favorite_vendors_storage.h"
 
 using namespace qm;
 

@@ -46,7 +46,7 @@ TEST_F(ScannedReceipt, IsRecognisedToItsDateTotalAndVendor) {
 TEST_F(ScannedReceipt, TakesThePlaceOfItsPageBehindATextPage) {
     const QString file = path("mixed.pdf");
     ASSERT_TRUE(testing::writeTextPageThenScan(file, {"経費精算書 添付資料", "担当 経理部"},
-                                                testing::scannedReceipt(receiptLines)));
+                                               testing::scannedReceipt(receiptLines)));
     QList<std::pair<int, int>> progress;
     DocumentReadOptions options;
     options.recognitionProgress = [&](int page, int pages) { progress.append({page, pages}); };

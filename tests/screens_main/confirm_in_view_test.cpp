@@ -3,10 +3,10 @@
 // layout switch, and the fields above it scroll instead of pushing it out.
 
 #include "core/storage/settings_store.h"
-#include "ui/shell/my_app.h"
-#include "ui/main_page/pdf_test_page.h"
-#include "test_fakes.h"
 #include "support/pdf_writer.h"
+#include "test_fakes.h"
+#include "ui/main_page/pdf_test_page.h"
+#include "ui/shell/my_app.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -37,8 +37,8 @@ private slots:
         settings.writeString(QStringLiteral("save_directory"), dir.path());
         const QString receipt = dir.filePath(QStringLiteral("receipt.pdf"));
         writeSimpleReceiptPdf(receipt, {QStringLiteral("領収書"), QStringLiteral("Amazon.co.jp"),
-                                  QStringLiteral("ご注文日: 2024年5月1日"),
-                                  QStringLiteral("ご請求額合計: ¥1,100")});
+                                        QStringLiteral("ご注文日: 2024年5月1日"),
+                                        QStringLiteral("ご請求額合計: ¥1,100")});
         FakeFileDialogs dialogs;
         dialogs.openAnswers.enqueue(receipt);
         AppServices services;

@@ -5,8 +5,8 @@
 #include "core/storage/settings_store.h"
 #include "ui/main_page/dialog_save_folder_prompts.h"
 #include "ui/vendors/dialog_favorites_prompts.h"
-#include "ui/widgets/dialog_layer.h"
 #include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/dialog_layer.h"
 
 #include <QDialog>
 #include <QPushButton>

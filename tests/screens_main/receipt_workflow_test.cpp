@@ -5,15 +5,15 @@
 #include "core/ledger/ledger.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_history.h"
-#include "ui/shell/my_app.h"
-#include "ui/main_page/pdf_test_page.h"
-#include "ui/shell/notice_bar.h"
 #include "services/url_launcher.h"
-#include "test_fakes.h"
 #include "support/pdf_writer.h"
+#include "test_fakes.h"
 #include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/duplicate_warning.h"
+#include "ui/main_page/pdf_test_page.h"
 #include "ui/main_page/queue_panel.h"
+#include "ui/shell/my_app.h"
+#include "ui/shell/notice_bar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -260,8 +260,9 @@ private slots:
             return;
         }
         QVERIFY(warning->isVisible());
-        QCOMPARE(warning->text(), QStringLiteral("⚠️ 同じ内容のPDFが既に保存されています: "
-                                                 "2024/05/20240501_1100_Amazon.pdf"));
+        QCOMPARE(warning->text(),
+                 QStringLiteral("⚠️ 同じ内容のPDFが既に保存されています: "
+                                "2024/05/20240501_1100_Amazon.pdf"));
         QVERIFY(!h.confirmButton()->isEnabled());
         // One more explicit click, then the usual confirm files it (as _2).
         QTest::mouseClick(h.find<QPushButton>(QStringLiteral("fileAnyway")), Qt::LeftButton);
@@ -308,8 +309,8 @@ private slots:
         const QString folder =
             otherFileSystem ? shm.path() : h.dir.filePath(QStringLiteral("inbox"));
         const QString source = folder + QStringLiteral("/invoice.pdf");
-        writeSimpleReceiptPdf(source,
-                        receiptLines(QStringLiteral("Amazon.co.jp"), QStringLiteral("1,100")));
+        writeSimpleReceiptPdf(
+            source, receiptLines(QStringLiteral("Amazon.co.jp"), QStringLiteral("1,100")));
         QFile in(source);
         in.open(QIODevice::ReadOnly);
         const QByteArray bytes = in.readAll();

@@ -1,8 +1,8 @@
 // The rename form's candidate lists: a long statement offers thousands of
 // amounts; the form shows the first few and the rest on request.
 
-#include "ui/widgets/chip.h"
 #include "ui/main_page/rename_form.h"
+#include "ui/widgets/chip.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

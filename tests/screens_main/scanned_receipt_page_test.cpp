@@ -5,9 +5,9 @@
 #include "core/document/document_text.h"
 #include "core/storage/recognition_setting.h"
 #include "core/storage/settings_store.h"
+#include "support/pdf_writer.h"
 #include "support/scanned_receipt.h"
 #include "test_fakes.h"
-#include "support/pdf_writer.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/my_app.h"
@@ -134,8 +134,9 @@ private slots:
         ScanHarness h;
         const QString scan = h.scan(QStringLiteral("three-pages.pdf"), 3);
         const QString typed = h.dir.filePath(QStringLiteral("invoice.pdf"));
-        writeSimpleReceiptPdf(typed, {QStringLiteral("請求書"), QStringLiteral("発行日 2023年12月24日"),
-                                QStringLiteral("合計 ¥5,500")});
+        writeSimpleReceiptPdf(typed,
+                              {QStringLiteral("請求書"), QStringLiteral("発行日 2023年12月24日"),
+                               QStringLiteral("合計 ¥5,500")});
         h.drop(scan);
         QVERIFY(QTest::qWaitFor(
             [&] { return h.page()->statusMessage().startsWith(QStringLiteral("文字認識中... ")); },

@@ -2,8 +2,8 @@
 
 #include <QFont>
 #include <QPageSize>
-#include <QPdfWriter>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTransform>
 #include <cmath>

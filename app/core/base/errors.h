@@ -22,8 +22,7 @@ private:
 class FileSystemError : public std::runtime_error {
 public:
     explicit FileSystemError(const QString& description, const QString& path = {})
-        : std::runtime_error(description.toStdString()), m_description(description),
-          m_path(path) {}
+        : std::runtime_error(description.toStdString()), m_description(description), m_path(path) {}
     const QString& description() const { return m_description; }
     const QString& path() const { return m_path; }
 

@@ -1,8 +1,8 @@
 #include "ui/vendors/dialog_favorites_prompts.h"
 
-#include "ui/widgets/dialog_layer.h"
 #include "ui/vendors/import_choice_dialog.h"
 #include "ui/vendors/vendor_name_dialog.h"
+#include "ui/widgets/dialog_layer.h"
 
 #include <QPointer>
 
