@@ -5,7 +5,7 @@
 // receipt, which is what a drop costs.
 
 #include "bench_texts.h"
-#include "support/pdf_fixtures.h"
+#include "support/pdf_writer.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -94,7 +94,7 @@ void BM_CliExtractOneReceipt(benchmark::State& state) {
     static QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("receipt.pdf"));
     constexpr double mm = 72 / 25.4;
-    if (!fixtures::writeReceiptPdf(
+    if (!testing::writeReceiptPdf(
             file,
             {QSizeF(58 * mm, 110),
              10,

@@ -36,6 +36,8 @@ const char* statusName(qm::DocumentReadStatus status) {
         return "no_text";
     case qm::DocumentReadStatus::Error:
         return "error";
+    case qm::DocumentReadStatus::Cancelled:
+        return "cancelled";
     }
     return "?";
 }

@@ -275,7 +275,7 @@ TEST_F(Cli, DamagedHistoryKeepsTheReadableRecordsAndTheDamagedText) {
     const QString damaged = QStringLiteral(
         R"({"Kept":{"count":4,"lastUsed":"2024-01-01T10:00:00.000"},"Old":{"count":2.0,"lastUsed":"2024-01-01"}})");
     SettingsStore(iniPath()).writeString(QStringLiteral("vendor_history"), damaged);
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     const ChildRun r = file(path(QStringLiteral("scan.pdf")), QStringLiteral("20240501"),
                             QStringLiteral("New"), saveDirArgs());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -402,7 +402,7 @@ TEST_F(Cli, CopyCutShortLeavesNoPartialFileAndKeepsTheSource) {
 // nor delete the source; filing once the download is complete must work.
 TEST_F(Cli, SourceStillBeingDownloadedIsNotHalfFiled) {
     if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable() ||
-        !test::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
+        !qm::testing::onDifferentFileSystems(QStringLiteral("/dev/shm"), root())) {
         GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
     }
     QTemporaryDir shm(QStringLiteral("/dev/shm/qm-cli-XXXXXX"));
@@ -484,8 +484,8 @@ TEST_F(Cli, DISABLED_TwoProcessesAddingFavoritesLoseNone) {
 TEST_F(Cli, DISABLED_TwoProcessesFilingCountEveryUse) {
     for (const char* tag : {"a", "b"}) {
         for (int i = 1; i <= loopRuns; ++i) {
-            writeFile(path(QStringLiteral("drop/%1-%2.pdf").arg(QString::fromLatin1(tag)).arg(i)),
-                      pdfBytes(1024));
+            EXPECT_TRUE(writeFile(path(QStringLiteral("drop/%1-%2.pdf").arg(QString::fromLatin1(tag)).arg(i)),
+                      pdfBytes(1024)));
         }
     }
     const QStringList errors =

@@ -214,7 +214,7 @@ TEST_F(OtherFileSystem, SourceWrittenDuringTheCopyIsRefusedAndKept) {
     const QByteArray first = pdfBytes(256 * 1024);
     const QByteArray rest = pdfBytes(256 * 1024);
     const QString source = shmPath(QStringLiteral("r.pdf"));
-    writeFile(source, first);
+    EXPECT_TRUE(writeFile(source, first));
     QDir().mkpath(path(QStringLiteral("out")));
     MoveOptions options;
     options.stepReached = [&](MoveStep step) {
@@ -242,7 +242,7 @@ TEST_F(OtherFileSystem, SourceWrittenDuringTheCopyIsRefusedAndKept) {
 TEST_F(OtherFileSystem, SourceWrittenAfterTheCopyIsKeptBesideIt) {
     const QByteArray first = pdfBytes(64 * 1024);
     const QString source = shmPath(QStringLiteral("r.pdf"));
-    writeFile(source, first);
+    EXPECT_TRUE(writeFile(source, first));
     QDir().mkpath(path(QStringLiteral("out")));
     MoveOptions options;
     options.stepReached = [&](MoveStep step) {
@@ -288,7 +288,7 @@ TEST_F(OtherFileSystem, SourceHeldOpenForWritingIsRefused) {
 // the most a file system allows, can still be filed across drives.
 TEST_F(OtherFileSystem, LongestNameIsFiledAcrossFileSystems) {
     const QByteArray content = pdfBytes();
-    writeFile(shmPath(QStringLiteral("r.pdf")), content);
+    EXPECT_TRUE(writeFile(shmPath(QStringLiteral("r.pdf")), content));
     const QString longName = QString(251, u'x') + QStringLiteral(".pdf");
     QDir().mkpath(path(QStringLiteral("out")));
 
@@ -310,7 +310,7 @@ TEST_F(OtherFileSystem, StaleTemporariesOfThisApplicationAreRemovedAtTheNextFili
         QStringLiteral(".quillmarsh-0123abcd.tmp.keep"), QStringLiteral("quillmarsh-0123abcd.tmp"),
         QStringLiteral(".quillmarsh-fresh000.tmp"), QStringLiteral(".other.part")};
     for (const QString& name : stale + kept) {
-        writeFile(out + u'/' + name, "left over");
+        EXPECT_TRUE(writeFile(out + u'/' + name, "left over"));
     }
     const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
     for (const QString& name : stale + kept) {
@@ -320,7 +320,7 @@ TEST_F(OtherFileSystem, StaleTemporariesOfThisApplicationAreRemovedAtTheNextFili
             ASSERT_TRUE(file.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
         }
     }
-    writeFile(shmPath(QStringLiteral("r.pdf")), pdfBytes());
+    EXPECT_TRUE(writeFile(shmPath(QStringLiteral("r.pdf")), pdfBytes()));
 
     safelyMoveFile(shmPath(QStringLiteral("r.pdf")), out + QStringLiteral("/r.pdf"));
 
@@ -494,7 +494,7 @@ class LinkedFolder : public FilingFolder, public ::testing::WithParamInterface<L
 // would carry the receipt there.
 TEST_P(LinkedFolder, PointingOutsideTheSaveFolderIsRefused) {
     const LinkedFolderCase& c = GetParam();
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     QDir(root()).mkpath(QStringLiteral("elsewhere"));
     const QString linkAt = QString::fromLatin1(c.linkAt);
     QDir(root()).mkpath(QStringLiteral("save/") + linkAt.left(linkAt.lastIndexOf(u'/') + 1));
@@ -520,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedFolder,
 // Only the links below the save folder matter: the folder itself may be one,
 // and a month folder linked to another place inside it is still inside.
 TEST_F(FilingFolder, LinksThatStayInsideTheSaveFolderAreFollowed) {
-    writeFile(path(QStringLiteral("scan.pdf")), "doc");
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "doc"));
     QDir(root()).mkpath(QStringLiteral("real/2024/archive-may"));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("real")), path(QStringLiteral("save"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("real/2024/archive-may")),

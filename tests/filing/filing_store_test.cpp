@@ -300,8 +300,8 @@ TEST_F(Store, ALockLeftByADeadProcessIsTakenOver) {
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"));
     ASSERT_TRUE(gone.waitForFinished());
-    writeFile(m_store.lockFilePath(), QByteArray::number(gone.processId()) + "\nquillmarsh\n" +
-                                          QSysInfo::machineHostName().toUtf8() + "\n");
+    EXPECT_TRUE(writeFile(m_store.lockFilePath(), QByteArray::number(gone.processId()) + "\nquillmarsh\n" +
+                                          QSysInfo::machineHostName().toUtf8() + "\n"));
     QElapsedTimer timer;
     timer.start();
     put(settings_keys::saveDirectory, QStringLiteral("/x"));

@@ -11,7 +11,7 @@
 namespace qm {
 namespace {
 
-const QStringList& receiptLines = fixtures::appleStoreReceiptLines();
+const QStringList& receiptLines = testing::appleStoreReceiptLines();
 
 class ScannedReceipt : public ::testing::Test {
 protected:

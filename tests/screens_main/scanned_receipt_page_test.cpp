@@ -29,7 +29,7 @@ using namespace qm::testing;
 
 namespace {
 
-const QStringList& scannedLines = fixtures::appleStoreReceiptLines();
+const QStringList& scannedLines = testing::appleStoreReceiptLines();
 
 struct ScanHarness {
     QTemporaryDir dir;
