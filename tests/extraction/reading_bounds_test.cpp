@@ -5,8 +5,8 @@
 #include "core/document/document_file.h"
 #include "core/document/document_text.h"
 #include "core/document/reader_process.h"
-#include "support/hostile_pdfs.h"
 #include "support/files.h"
+#include "support/hostile_pdfs.h"
 #include "support/pdf_writer.h"
 
 #include <QDir>

@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -484,8 +484,9 @@ TEST_F(Cli, DISABLED_TwoProcessesAddingFavoritesLoseNone) {
 TEST_F(Cli, DISABLED_TwoProcessesFilingCountEveryUse) {
     for (const char* tag : {"a", "b"}) {
         for (int i = 1; i <= loopRuns; ++i) {
-            EXPECT_TRUE(writeFile(path(QStringLiteral("drop/%1-%2.pdf").arg(QString::fromLatin1(tag)).arg(i)),
-                      pdfBytes(1024)));
+            EXPECT_TRUE(writeFile(
+                path(QStringLiteral("drop/%1-%2.pdf").arg(QString::fromLatin1(tag)).arg(i)),
+                pdfBytes(1024)));
         }
     }
     const QStringList errors =

@@ -13,20 +13,20 @@
 #include "support/files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
-#include <thread>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qm;
 using qm::testing::DebugLines;
@@ -300,8 +300,9 @@ TEST_F(Store, ALockLeftByADeadProcessIsTakenOver) {
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"));
     ASSERT_TRUE(gone.waitForFinished());
-    EXPECT_TRUE(writeFile(m_store.lockFilePath(), QByteArray::number(gone.processId()) + "\nquillmarsh\n" +
-                                          QSysInfo::machineHostName().toUtf8() + "\n"));
+    EXPECT_TRUE(writeFile(m_store.lockFilePath(), QByteArray::number(gone.processId()) +
+                                                      "\nquillmarsh\n" +
+                                                      QSysInfo::machineHostName().toUtf8() + "\n"));
     QElapsedTimer timer;
     timer.start();
     put(settings_keys::saveDirectory, QStringLiteral("/x"));
