@@ -272,6 +272,9 @@ TEST(DetectVendor, TakesTheFirstMatchingRowOfTheTable) {
         {"エックスサーバー株式会社", "Xserver"},
         {"納税通知書", "自動車税"},
         {"Amazon.co.jp と 楽天", "Amazon"},
+        // the earlier row wins even where its keyword comes later in the text
+        {"Canva の請求 (Google 経由)", "Google"},
+        {"楽天 で購入 Rakuten Mobile", "楽天モバイル"},
     };
     for (const VendorCase& c : cases) {
         SCOPED_TRACE(show(c.text));

@@ -244,6 +244,68 @@ TEST(MatcherEquivalence, AgreesWithPcreOnGeneratedTexts) {
     }
 }
 
+// Every pattern the extractors run, the extra forms and registration numbers
+// included.
+QStringList everyExtractionPattern() {
+    QStringList list = allPatterns();
+    for (const char16_t* p : patterns::extraDates)
+        list.append(QString::fromUtf16(p));
+    for (const char16_t* p : patterns::extraAmounts)
+        list.append(QString::fromUtf16(p));
+    for (const char16_t* p : patterns::registrationNumbers)
+        list.append(QString::fromUtf16(p));
+    return list;
+}
+
+// What the extra forms and registration numbers look for, mixed into the
+// generated texts so that those patterns match too.
+QString withExtraForms(std::mt19937& random, const QString& text) {
+    static const QStringList extras = {
+        "R6.4.30",
+        "H31/4/30",
+        "令和 6 年 4 月 30 日",
+        "令和元年5月1日",
+        "Nov 15, 2024",
+        "15-Nov-2024",
+        "15 November, 2024",
+        "SEPT. 5, 2024",
+        "2024.05.01",
+        "2024 / 5 / 1",
+        "T1234567890123",
+        "T-1-2345-6789-0123",
+        "XT1234567890123",
+        "Total: $12.50",
+        "お支払金額 ¥1,650",
+        "領収金額(税込) 3,300",
+        "Amount Due USD $5",
+        "JPY 1,234.50 税金を含む",
+    };
+    QString mixed = text;
+    for (int n = between(random, 0, 3); n > 0; --n)
+        mixed.insert(between(random, 0, int(mixed.size())), pickFrom(random, extras));
+    return mixed;
+}
+
+// Skipping the text where no match can start is only a shortcut: with and
+// without it every pattern finds the same matches with the same captures.
+TEST(MatcherEquivalence, SkippingFindsWhatTryingEveryPositionFinds) {
+    std::mt19937 random(20241216);
+    for (const QString& pattern : everyExtractionPattern()) {
+        SCOPED_TRACE(pattern.toStdString());
+        const EcmaRegex skipping(pattern);
+        EcmaRegex everyPosition(pattern);
+        everyPosition.setSkipping(false);
+        int withMatches = 0;
+        for (int i = 0; i < 12000; ++i) {
+            const QString text = withExtraForms(random, generatedText(random, i));
+            const QStringList expected = ours(everyPosition, text);
+            withMatches += expected.isEmpty() ? 0 : 1;
+            ASSERT_EQ(ours(skipping, text), expected) << "text: " << text.toStdString();
+        }
+        EXPECT_GE(withMatches, 25);
+    }
+}
+
 TEST(MatcherEquivalence, ReferenceSpellsOutEcmaScriptClasses) {
     // The reference itself is only useful if its \s and \d are ECMAScript's.
     const QRegularExpression space = reference::pcreRegex(QStringLiteral("^\\s+$"));

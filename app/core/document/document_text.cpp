@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace qm {
@@ -31,6 +33,10 @@ DocumentReadResult failed(const QString& description) {
     result.message = QStringLiteral("エラー: ") + description;
     return result;
 }
+
+// Below this length starting a thread costs more than the extraction it
+// would share (a receipt is a few hundred characters).
+constexpr qsizetype textLengthWorthASecondThread = 20000;
 
 DocumentReadResult extracted(const QString& text, const LearnedVendors& learned) {
     DocumentReadResult result;
@@ -154,9 +160,32 @@ QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& is
 }
 
 void extractFields(const QString& text, const LearnedVendors& learned, DocumentReadResult& result) {
-    const QList<Candidate> dates = dateCandidates(text);
+    // The extractors are pure and independent: on a long text the dates are
+    // found on a second core while this thread finds the amounts and vendor.
+    QList<Candidate> dates;
+    std::exception_ptr datesFailure;
+    std::thread datesThread;
+    if (text.size() >= textLengthWorthASecondThread) {
+        try {
+            datesThread = std::thread([&] {
+                try {
+                    dates = dateCandidates(text);
+                } catch (...) {
+                    datesFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: all on this one.
+        }
+    }
     const QList<Candidate> amounts = amountCandidates(text);
     const Candidate vendor = detectVendor(text, learned);
+    if (datesThread.joinable())
+        datesThread.join();
+    else
+        dates = dateCandidates(text);
+    if (datesFailure)
+        std::rethrow_exception(datesFailure);
     result.dates = candidateValues(dates);
     result.dateSources = candidateSourceNames(dates);
     result.amounts = candidateValues(amounts);

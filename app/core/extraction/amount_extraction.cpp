@@ -2,37 +2,35 @@
 #include "core/extraction/field_extraction.h"
 #include "core/regex/ecma_regex.h"
 
-#include <QSet>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 namespace qm {
 namespace {
 
-// The capture with commas and spaces removed, as a positive 64-bit value
-// without leading zeros; nothing when it is empty, zero or too large.
-std::optional<QString> amountCandidate(QStringView capture) {
-    QString digits;
-    digits.reserve(capture.size());
-    for (QChar unit : capture)
-        if (unit != QLatin1Char(',') && unit != QLatin1Char(' '))
-            digits.append(unit);
-    if (digits.isEmpty())
-        return std::nullopt;
+// The capture with commas and spaces removed, as a positive 64-bit value;
+// nothing when it is empty, zero or too large. Its decimal text has no
+// leading zeros, so equal values are equal candidates.
+std::optional<std::uint64_t> amountValue(QStringView capture) {
     std::uint64_t value = 0;
+    bool anyDigit = false;
     constexpr auto limit = std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    for (QChar unit : digits) {
+    for (QChar unit : capture) {
+        if (unit == QLatin1Char(',') || unit == QLatin1Char(' '))
+            continue;
         if (unit < QLatin1Char('0') || unit > QLatin1Char('9'))
             return std::nullopt;
         const std::uint64_t digit = unit.unicode() - u'0';
         if (value > (limit - digit) / 10)
             return std::nullopt;
         value = value * 10 + digit;
+        anyDigit = true;
     }
-    if (value == 0)
+    if (!anyDigit || value == 0)
         return std::nullopt;
-    return QString::number(value);
+    return value;
 }
 
 struct AmountRule {
@@ -57,14 +55,12 @@ const std::vector<AmountRule>& amountRules() {
 
 QList<Candidate> amountCandidates(const QString& text) {
     QList<Candidate> amounts;
-    QSet<QString> seen;
+    std::unordered_set<std::uint64_t> seen;
     for (const AmountRule& rule : amountRules()) {
         rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
-            const std::optional<QString> amount = amountCandidate(match.captured(1));
-            if (amount && !seen.contains(*amount)) {
-                seen.insert(*amount);
-                amounts.append({*amount, rule.source});
-            }
+            const std::optional<std::uint64_t> amount = amountValue(match.captured(1));
+            if (amount && seen.insert(*amount).second)
+                amounts.append({QString::number(*amount), rule.source});
         });
     }
     return amounts;

@@ -3,20 +3,57 @@
 #include "core/regex/ecma_regex.h"
 
 #include <QDate>
-#include <QSet>
+#include <algorithm>
 #include <array>
-#include <functional>
+#include <optional>
+#include <unordered_set>
 
 namespace qm {
 namespace {
 
-QString padded(QStringView digits) {
-    return digits.size() == 1 ? QLatin1Char('0') + digits.toString() : digits.toString();
-}
+// A candidate date as its eight digits YYYYMMDD, built without allocating:
+// most matches of a long document repeat a date already collected.
+class DateDigits final {
+public:
+    // Four digits of a year from 0 to 9999.
+    void setYear(int year) {
+        for (int i = 3; i >= 0; --i, year /= 10)
+            m_units[size_t(i)] = char16_t(u'0' + year % 10);
+    }
+    // Four digits exactly as matched.
+    void setYear(QStringView digits) {
+        for (size_t i = 0; i < 4; ++i)
+            m_units[i] = digits[qsizetype(i)].unicode();
+    }
+    // One or two digits as matched, a 0 put in front of a single digit.
+    void setMonth(QStringView digits) { setPadded(4, digits); }
+    void setDay(QStringView digits) { setPadded(6, digits); }
+    void setMonth(int month) { setTwoDigits(4, month); }
+    void setDay(int day) { setTwoDigits(6, day); }
 
-QString twoDigits(int number) {
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
+    // The digits as one number: a key for the dates already seen.
+    quint32 key() const {
+        quint32 value = 0;
+        for (char16_t unit : m_units)
+            value = value * 10 + quint32(unit - u'0');
+        return value;
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar*>(m_units.data()), 8); }
+
+private:
+    void setPadded(size_t at, QStringView digits) {
+        m_units[at] = digits.size() == 1 ? u'0' : digits[0].unicode();
+        m_units[at + 1] = digits.back().unicode();
+    }
+    void setTwoDigits(size_t at, int number) {
+        m_units[at] = char16_t(u'0' + number / 10 % 10);
+        m_units[at + 1] = char16_t(u'0' + number % 10);
+    }
+
+    std::array<char16_t, 8> m_units{};
+};
+
+using DateResult = std::optional<DateDigits>;
 
 // 1 to 12 for a full English month name as the base row accepts it.
 int fullMonthNumber(QStringView name) {
@@ -35,47 +72,75 @@ int anyMonthNumber(QStringView name) {
     static const std::array<QStringView, 12> starts = {u"JAN", u"FEB", u"MAR", u"APR",
                                                        u"MAY", u"JUN", u"JUL", u"AUG",
                                                        u"SEP", u"OCT", u"NOV", u"DEC"};
-    const QString start = name.left(3).toString().toUpper();
+    const QStringView start = name.left(3);
     for (size_t i = 0; i < starts.size(); ++i)
-        if (starts[i] == start)
+        if (start.compare(starts[i], Qt::CaseInsensitive) == 0)
             return int(i) + 1;
     return 0;
 }
 
-QString eraDate(const EcmaRegex::Match& m, int firstYearOffset) {
-    return QString::number(m.captured(1).toInt() + firstYearOffset) + padded(m.captured(2)) +
-           padded(m.captured(3));
+DateResult eraDate(const EcmaRegex::Match& m, int firstYearOffset) {
+    DateDigits date;
+    date.setYear(m.captured(1).toInt() + firstYearOffset);
+    date.setMonth(m.captured(2));
+    date.setDay(m.captured(3));
+    return date;
 }
 
-// One pattern and how a match becomes a candidate; an empty result skips the
-// match.
+// One pattern and how a match becomes a candidate; no result skips the match.
 struct DateRule {
     EcmaRegex pattern;
-    std::function<QString(const EcmaRegex::Match&)> candidate;
+    DateResult (*candidate)(const EcmaRegex::Match&);
     CandidateSource source;
 };
 
-QString yearFirst(const EcmaRegex::Match& m) {
-    return m.captured(1).toString() + padded(m.captured(2)) + padded(m.captured(3));
+DateResult yearFirst(const EcmaRegex::Match& m) {
+    DateDigits date;
+    date.setYear(m.captured(1));
+    date.setMonth(m.captured(2));
+    date.setDay(m.captured(3));
+    return date;
 }
 
 // Slash form with the year last, read as month/day/year.
-QString monthDayYear(const EcmaRegex::Match& m) {
-    const QString month = padded(m.captured(1));
-    const QString day = padded(m.captured(2));
-    if (month.toInt() > 12 || day.toInt() > 31)
-        return {};
-    return m.captured(3).toString() + month + day;
+DateResult monthDayYear(const EcmaRegex::Match& m) {
+    if (m.captured(1).toInt() > 12 || m.captured(2).toInt() > 31)
+        return std::nullopt;
+    DateDigits date;
+    date.setYear(m.captured(3));
+    date.setMonth(m.captured(1));
+    date.setDay(m.captured(2));
+    return date;
+}
+
+DateResult reiwaDate(const EcmaRegex::Match& m) {
+    return eraDate(m, 2018);
+}
+
+DateResult heiseiDate(const EcmaRegex::Match& m) {
+    return eraDate(m, 1988);
+}
+
+DateResult englishDate(const EcmaRegex::Match& m) {
+    DateDigits date;
+    date.setYear(m.captured(3));
+    date.setMonth(fullMonthNumber(m.captured(1)));
+    date.setDay(m.captured(2));
+    return date;
 }
 
 // The extra forms only propose days that exist, in years a receipt can carry.
-QString realDate(int year, int month, int day) {
+DateResult realDate(int year, int month, int day) {
     if (year < 1900 || year > 2099 || !QDate(year, month, day).isValid())
-        return {};
-    return QString::number(year) + twoDigits(month) + twoDigits(day);
+        return std::nullopt;
+    DateDigits date;
+    date.setYear(year);
+    date.setMonth(month);
+    date.setDay(day);
+    return date;
 }
 
-QString realYearFirst(const EcmaRegex::Match& m) {
+DateResult realYearFirst(const EcmaRegex::Match& m) {
     return realDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
@@ -88,13 +153,20 @@ int gregorianYear(QStringView era, QStringView eraYear) {
     return number + (reiwa ? 2018 : 1988);
 }
 
-QString realEraDate(const EcmaRegex::Match& m) {
+DateResult realEraDate(const EcmaRegex::Match& m) {
     return realDate(gregorianYear(m.captured(1), m.captured(2)), m.captured(3).toInt(),
                     m.captured(4).toInt());
 }
 
+DateResult realMonthNameFirst(const EcmaRegex::Match& m) {
+    return realDate(m.captured(3).toInt(), anyMonthNumber(m.captured(1)), m.captured(2).toInt());
+}
+
+DateResult realDayFirst(const EcmaRegex::Match& m) {
+    return realDate(m.captured(3).toInt(), anyMonthNumber(m.captured(2)), m.captured(1).toInt());
+}
+
 const std::vector<DateRule>& dateRules() {
-    using M = const EcmaRegex::Match&;
     constexpr auto base = CandidateSource::Base;
     constexpr auto extra = CandidateSource::Extra;
     static const std::vector<DateRule> rules = {
@@ -102,32 +174,17 @@ const std::vector<DateRule>& dateRules() {
         {EcmaRegex(patterns::dates[1]), yearFirst, base},
         {EcmaRegex(patterns::dates[2]), yearFirst, base},
         {EcmaRegex(patterns::dates[3]), monthDayYear, base},
-        {EcmaRegex(patterns::dates[4]), [](M m) { return eraDate(m, 2018); }, base},
-        {EcmaRegex(patterns::dates[5]), [](M m) { return eraDate(m, 1988); }, base},
-        {EcmaRegex(patterns::dates[6]),
-         [](M m) {
-             return m.captured(3).toString() + twoDigits(fullMonthNumber(m.captured(1))) +
-                    padded(m.captured(2));
-         },
-         base},
+        {EcmaRegex(patterns::dates[4]), reiwaDate, base},
+        {EcmaRegex(patterns::dates[5]), heiseiDate, base},
+        {EcmaRegex(patterns::dates[6]), englishDate, base},
         {EcmaRegex(patterns::extraDates[0]), realYearFirst, extra},
         {EcmaRegex(patterns::extraDates[1]), realYearFirst, extra},
         {EcmaRegex(patterns::extraDates[2]), realYearFirst, extra},
         {EcmaRegex(patterns::extraDates[3]), realYearFirst, extra},
         {EcmaRegex(patterns::extraDates[4]), realEraDate, extra},
         {EcmaRegex(patterns::extraDates[5]), realEraDate, extra},
-        {EcmaRegex(patterns::extraDates[6]),
-         [](M m) {
-             return realDate(m.captured(3).toInt(), anyMonthNumber(m.captured(1)),
-                             m.captured(2).toInt());
-         },
-         extra},
-        {EcmaRegex(patterns::extraDates[7]),
-         [](M m) {
-             return realDate(m.captured(3).toInt(), anyMonthNumber(m.captured(2)),
-                             m.captured(1).toInt());
-         },
-         extra},
+        {EcmaRegex(patterns::extraDates[6]), realMonthNameFirst, extra},
+        {EcmaRegex(patterns::extraDates[7]), realDayFirst, extra},
     };
     return rules;
 }
@@ -166,14 +223,12 @@ QStringList candidateSourceNames(const QList<Candidate>& candidates) {
 
 QList<Candidate> dateCandidates(const QString& text) {
     QList<Candidate> dates;
-    QSet<QString> seen;
+    std::unordered_set<quint32> seen;
     for (const DateRule& rule : dateRules()) {
         rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
-            const QString date = rule.candidate(match);
-            if (!date.isEmpty() && !seen.contains(date)) {
-                seen.insert(date);
-                dates.append({date, rule.source});
-            }
+            const DateResult date = rule.candidate(match);
+            if (date && seen.insert(date->key()).second)
+                dates.append({date->text(), rule.source});
         });
     }
     return dates;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <vector>
 
 namespace qm {
@@ -43,6 +44,31 @@ const std::array<VendorRow, 18>& vendorRows() {
         {u"自動車税", {u"自動車税", u"軽自動車税", u"納税通知書"}},
     }};
     return rows;
+}
+
+// Every keyword with its row, for finding the first row with a keyword in
+// the text in one pass: the earliest row among all keywords that occur.
+struct RowKeyword {
+    QStringView text;
+    size_t row;
+};
+
+struct KeywordIndex {
+    std::vector<RowKeyword> keywords;
+    std::bitset<65536> firstUnits;
+};
+
+const KeywordIndex& keywordIndex() {
+    static const KeywordIndex index = [] {
+        KeywordIndex built;
+        for (size_t row = 0; row < vendorRows().size(); ++row)
+            for (QStringView keyword : vendorRows()[row].keywords) {
+                built.keywords.push_back({keyword, row});
+                built.firstUnits.set(keyword.front().unicode());
+            }
+        return built;
+    }();
+    return index;
 }
 
 const std::vector<EcmaRegex>& registrationNumberPatterns() {
@@ -110,11 +136,20 @@ Candidate detectVendor(const QString& text, const LearnedVendors& learned) {
 }
 
 QString detectVendor(const QString& text) {
-    for (const VendorRow& row : vendorRows())
-        for (QStringView keyword : row.keywords)
-            if (text.contains(keyword, Qt::CaseSensitive))
-                return row.name.toString();
-    return {};
+    const KeywordIndex& index = keywordIndex();
+    size_t firstRow = vendorRows().size();
+    const QStringView view(text);
+    for (qsizetype at = 0; at < view.size() && firstRow > 0; ++at) {
+        const char16_t unit = view[at].unicode();
+        if (!index.firstUnits.test(unit))
+            continue;
+        const QStringView rest = view.mid(at);
+        for (const RowKeyword& keyword : index.keywords)
+            if (keyword.row < firstRow && keyword.text.front() == unit &&
+                rest.startsWith(keyword.text))
+                firstRow = keyword.row;
+    }
+    return firstRow < vendorRows().size() ? vendorRows()[firstRow].name.toString() : QString();
 }
 
 } // namespace qm

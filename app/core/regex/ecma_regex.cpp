@@ -15,7 +15,10 @@
 // position itself can mislead and they are cleared after each match.
 
 #include "core/regex/ecma_regex.h"
+#include "core/regex/ecma_regex_position_bits.h"
 #include "core/regex/ecma_regex_program.h"
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -26,9 +29,12 @@ class Matcher final {
 public:
     Matcher(const EcmaRegex::Program& program, QStringView text, bool trackMarks)
         : m_program(program), m_text(text), m_trackMarks(trackMarks),
-          m_marks((size_t(text.size()) + 1) * size_t(program.branchPoints) / 64 + 1, 0),
-          m_slots(size_t(program.slotCount), -1), m_lookResults(program.looks.size()),
-          m_lookMatchers(program.looks.size()) {}
+          m_marks(text.size() + 1, program.branchPoints), m_slots(size_t(program.slotCount), -1),
+          m_lookMatchers(program.looks.size()) {
+        m_lookResults.reserve(program.looks.size());
+        for (size_t i = 0; i < program.looks.size(); ++i)
+            m_lookResults.emplace_back(text.size() + 1, lookResultBits);
+    }
 
     // Anchored search at start; on success captureSlots() holds the captures.
     bool searchAt(qsizetype start) {
@@ -49,17 +55,27 @@ public:
             // A look-around body is searched from positions in any order, so a
             // success leaves no marks behind; proven failures stay.
             if (found)
-                for (size_t bit : m_touched)
-                    m_marks[bit >> 6] &= ~(std::uint64_t(1) << (bit & 63));
+                for (const auto& [position, branchPoint] : m_touched)
+                    m_marks.clear(position, branchPoint);
             m_touched.clear();
         }
         return found;
     }
 
     void forgetMarksAt(qsizetype position) {
-        const size_t first = size_t(position) * size_t(m_program.branchPoints);
-        for (size_t bit = first; bit < first + size_t(m_program.branchPoints); ++bit)
-            m_marks[bit >> 6] &= ~(std::uint64_t(1) << (bit & 63));
+        for (int branchPoint = 0; branchPoint < m_program.branchPoints; ++branchPoint)
+            m_marks.clear(position, branchPoint);
+    }
+
+    // No search will start before position again: what is known about the
+    // positions before it can go.
+    void releaseBefore(qsizetype position) {
+        m_marks.releaseBefore(position);
+        for (detail::PositionBits& results : m_lookResults)
+            results.releaseBefore(position);
+        for (const auto& matcher : m_lookMatchers)
+            if (matcher)
+                matcher->releaseBefore(position);
     }
 
     const std::vector<qsizetype>& captureSlots() const { return m_slots; }
@@ -72,15 +88,15 @@ private:
         qsizetype value;
     };
 
+    // Look-ahead results per position: known, and then whether it held.
+    static constexpr int lookResultBits = 2;
+
     bool markOnce(int branchPoint, qsizetype position) {
-        const size_t bit = size_t(position) * size_t(m_program.branchPoints) + size_t(branchPoint);
-        std::uint64_t& word = m_marks[bit >> 6];
-        const std::uint64_t mask = std::uint64_t(1) << (bit & 63);
-        if (word & mask)
+        if (m_marks.test(position, branchPoint))
             return false;
-        word |= mask;
+        m_marks.set(position, branchPoint);
         if (m_trackMarks)
-            m_touched.push_back(bit);
+            m_touched.emplace_back(position, branchPoint);
         return true;
     }
 
@@ -139,17 +155,16 @@ private:
         const detail::Look& look = m_program.looks[size_t(index)];
         if (!look.ahead)
             return lookBehindMatches(look, position) != look.negated;
-        std::vector<std::int8_t>& results = m_lookResults[size_t(index)];
-        if (results.empty())
-            results.assign(size_t(m_text.size()) + 1, -1);
-        std::int8_t& result = results[size_t(position)];
-        if (result < 0) {
+        detail::PositionBits& results = m_lookResults[size_t(index)];
+        if (!results.test(position, 0)) {
             auto& matcher = m_lookMatchers[size_t(index)];
             if (!matcher)
                 matcher = std::make_unique<Matcher>(*look.body, m_text, true);
-            result = matcher->searchAt(position) ? 1 : 0;
+            results.set(position, 0);
+            if (matcher->searchAt(position))
+                results.set(position, 1);
         }
-        return (result == 1) != look.negated;
+        return results.test(position, 1) != look.negated;
     }
 
     bool lookBehindMatches(const detail::Look& look, qsizetype position) const {
@@ -167,12 +182,55 @@ private:
     const EcmaRegex::Program& m_program;
     QStringView m_text;
     bool m_trackMarks;
-    std::vector<std::uint64_t> m_marks;
-    std::vector<size_t> m_touched;
+    detail::PositionBits m_marks;
+    std::vector<std::pair<qsizetype, int>> m_touched;
     std::vector<qsizetype> m_slots;
     std::vector<Job> m_stack;
-    std::vector<std::vector<std::int8_t>> m_lookResults;
+    std::vector<detail::PositionBits> m_lookResults;
     std::vector<std::unique_ptr<Matcher>> m_lookMatchers;
+};
+
+// Walks the start positions that the pattern's start gate lets through, in
+// order. Positions in [m_windowStart, m_windowEnd] may start a match; those
+// between the position the window was found from and m_windowStart may not.
+class StartGateScan final {
+public:
+    StartGateScan(const detail::StartGate& gate, QStringView text, bool use)
+        : m_gate(gate), m_text(text), m_active(use && gate.active) {}
+
+    // The first position from `from` on where a match may start; -1 when
+    // there is none. `from` never decreases from call to call.
+    qsizetype nextCandidate(qsizetype from) {
+        if (!m_active)
+            return from;
+        if (from <= m_windowEnd)
+            return std::max(from, m_windowStart);
+        const qsizetype gateAt = nextGateUnit(from);
+        if (gateAt < 0)
+            return -1;
+        qsizetype runStart = gateAt;
+        while (runStart > from && m_gate.run.contains(m_text[runStart - 1].unicode()))
+            --runStart;
+        m_windowStart = runStart;
+        m_windowEnd = gateAt;
+        return runStart;
+    }
+
+private:
+    qsizetype nextGateUnit(qsizetype from) const {
+        if (m_gate.singleUnit)
+            return m_text.indexOf(QChar(m_gate.unit), from);
+        for (qsizetype at = from; at < m_text.size(); ++at)
+            if (m_gate.gate.contains(m_text[at].unicode()))
+                return at;
+        return -1;
+    }
+
+    const detail::StartGate& m_gate;
+    QStringView m_text;
+    bool m_active;
+    qsizetype m_windowStart = 0;
+    qsizetype m_windowEnd = -1;
 };
 
 } // namespace
@@ -197,8 +255,15 @@ int EcmaRegex::captureCount() const {
 void EcmaRegex::forEachMatch(QStringView text,
                              const std::function<void(const Match&)>& onMatch) const {
     Matcher matcher(*m_program, text, false);
+    StartGateScan gate(m_program->startGate, text, m_useStartGate);
+    Match match;
+    match.m_text = text;
     qsizetype start = 0;
     while (start <= text.size()) {
+        start = gate.nextCandidate(start);
+        if (start < 0)
+            break;
+        matcher.releaseBefore(start);
         if (start < text.size() ? !m_program->canStartWith(text[start].unicode())
                                 : m_program->hasFirstUnits) {
             ++start;
@@ -212,9 +277,7 @@ void EcmaRegex::forEachMatch(QStringView text,
             ++start;
             continue;
         }
-        Match match;
-        match.m_text = text;
-        match.m_slots = matcher.captureSlots();
+        match.m_slots = matcher.captureSlots(); // reuses the storage of the last match
         onMatch(match);
         const qsizetype end = match.end();
         matcher.forgetMarksAt(end);

@@ -61,10 +61,16 @@ public:
     QString replaceAll(QStringView text,
                        const std::function<QString(const Match&)>& replacement) const;
 
+    // Scans skip the stretches of text where the pattern shows that no match
+    // can start (on by default). Turned off, every position is tried: for
+    // checking that the skipping never loses a match.
+    void setSkipping(bool on) { m_useStartGate = on; }
+
     struct Program;
 
 private:
     std::shared_ptr<const Program> m_program;
+    bool m_useStartGate = true;
 };
 
 } // namespace qm

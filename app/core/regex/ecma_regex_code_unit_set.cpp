@@ -98,4 +98,10 @@ CodeUnitSet CodeUnitSet::lineTerminators() {
     return set;
 }
 
+CodeUnitBits::CodeUnitBits(const CodeUnitSet& set) : m_words(65536 / 64, 0) {
+    for (const auto& [first, last] : set.ranges())
+        for (int unit = first; unit <= last; ++unit)
+            m_words[size_t(unit) >> 6] |= std::uint64_t(1) << (unit & 63);
+}
+
 } // namespace qm::detail

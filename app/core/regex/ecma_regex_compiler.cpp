@@ -3,6 +3,7 @@
 
 #include "core/regex/ecma_regex_parser.h"
 #include "core/regex/ecma_regex_program.h"
+#include "core/regex/ecma_regex_start_gate.h"
 
 #include <algorithm>
 
@@ -221,6 +222,7 @@ std::shared_ptr<const EcmaRegex::Program> EcmaRegex::Program::compile(QStringVie
     compiler.add({detail::Op::Match});
     detail::computeFirstUnits(*program);
     detail::computePrefixSets(*program);
+    program->startGate = detail::chooseStartGate(parsed.root);
     return program;
 }
 

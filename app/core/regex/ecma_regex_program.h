@@ -53,6 +53,32 @@ struct Instruction {
     int y = 0;
 };
 
+// A set of UTF-16 code units as a 65536-bit table: one lookup per unit, for the
+// sets that are tested at every position of a text.
+class CodeUnitBits final {
+public:
+    CodeUnitBits() = default;
+    explicit CodeUnitBits(const CodeUnitSet& set);
+    bool contains(char16_t unit) const { return (m_words[unit >> 6] >> (unit & 63)) & 1u; }
+
+private:
+    std::vector<std::uint64_t> m_words; // empty until built from a set
+};
+
+// Where a match can start, judged from one place every match passes: each
+// match consumes, from its start, only units of `run` and then one unit of
+// `gate`. So a start is only worth trying inside a run of `run` units that
+// ends right before a `gate` unit (or at a `gate` unit itself), and the text
+// between such places is skipped without looking at the program at all.
+struct StartGate {
+    bool active = false;
+    CodeUnitBits gate;
+    CodeUnitBits run;
+    // The gate is this one unit: found with a vectorised search.
+    bool singleUnit = false;
+    char16_t unit = 0;
+};
+
 struct Look {
     bool ahead = true;
     bool negated = false;
@@ -77,6 +103,8 @@ struct EcmaRegex::Program {
     // Sets that the code units from the start position must be in, one each:
     // the straight run of Char instructions the program begins with.
     std::vector<int> prefixSets;
+
+    detail::StartGate startGate;
 
     bool canStartWith(char16_t unit) const {
         return !hasFirstUnits || (firstUnits[unit >> 6] >> (unit & 63)) & 1u;
