@@ -1,6 +1,7 @@
 // `extract` and `name`: the app's reading and naming, for scripts.
 
 #include "cli/commands.h"
+#include "cli/json_string_output.h"
 #include "cli/reading_bounds.h"
 
 #include "core/document/document_text.h"
@@ -63,8 +64,12 @@ Json stringArray(const QStringList& list) {
     return array;
 }
 
+std::string compact(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void printLine(std::ostream& out, const Json& object) {
-    out << object.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    out << compact(object) << '\n';
 }
 
 const char* statusName(DocumentReadStatus status) {
@@ -96,6 +101,26 @@ void putSources(Json& line, const DocumentReadResult& result) {
     line["date_sources"] = stringArray(result.dateSources);
     line["amount_sources"] = stringArray(result.amountSources);
     line["vendor_source"] = utf8(result.vendorSource);
+}
+
+// One object of the extract output with the members in their fixed order;
+// "message", the whole document text on success, is streamed.
+void printReadResult(std::ostream& out, const QString& file, const DocumentReadResult& result) {
+    Json head;
+    head["file"] = utf8(file);
+    head["status"] = statusName(result.status);
+    std::string opening = compact(head);
+    opening.back() = ','; // the closing brace makes way for the members that follow
+    out << opening << "\"message\":";
+    writeJsonString(out, result.message);
+    Json tail;
+    tail["dates"] = stringArray(result.dates);
+    tail["amounts"] = stringArray(result.amounts);
+    tail["vendor"] = utf8(result.vendor);
+    putSources(tail, result);
+    std::string rest = compact(tail);
+    rest.front() = ',';
+    out << rest << '\n';
 }
 
 // What the app would use at this moment: the learned numbers, favorites and
@@ -145,15 +170,7 @@ int extractFiles(const QStringList& files, DocumentReadOptions options, Streams 
         const DocumentReadResult result = readDocumentWith(file, options);
         watchdog.idle();
         reportAbnormalEndAs({});
-        Json line;
-        line["file"] = utf8(file);
-        line["status"] = statusName(result.status);
-        line["message"] = utf8(result.message);
-        line["dates"] = stringArray(result.dates);
-        line["amounts"] = stringArray(result.amounts);
-        line["vendor"] = utf8(result.vendor);
-        putSources(line, result);
-        printLine(io.out, line);
+        printReadResult(io.out, file, result);
         io.out.flush();
         allRead = allRead && (result.status == DocumentReadStatus::Ok ||
                               result.status == DocumentReadStatus::NoText);

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/json_string_output.h"
 #include "core/document/document_text.h"
 #include "support/files.h"
 #include "support/pdf_writer.h"
@@ -95,10 +96,55 @@ TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     EXPECT_EQ(result.out.find("\\u"), std::string::npos);
 }
 
+// A long text goes out in pieces; the line is still exactly the one JSON
+// object.
+TEST_F(ExtractCommand, PrintsALongTextWhole) {
+    QList<testing::PdfPage> pages;
+    for (int page = 0; page < 20; ++page) {
+        testing::PdfPage content;
+        for (int line = 0; line < 40; ++line)
+            content.lines.append(QString(line % 2, QLatin1Char('a')) +
+                                 QStringLiteral("吉野家 \"\\ ").repeated(12));
+        pages.append(content);
+    }
+    ASSERT_TRUE(testing::writePdf(file("long.pdf"), pages));
+    const DocumentReadResult read = readDocument(file("long.pdf"));
+    ASSERT_EQ(read.status, DocumentReadStatus::Ok);
+    ASSERT_GT(read.message.size(), 50000);
+
+    const CommandRun result = run(cli::runExtract, {"--no-ocr", file("long.pdf")});
+    ASSERT_EQ(result.exitCode, 0);
+    Json whole;
+    whole["file"] = file("long.pdf").toStdString();
+    whole["status"] = "ok";
+    whole["message"] = read.message.toStdString();
+    whole["dates"] = Json::array();
+    whole["amounts"] = Json::array();
+    whole["vendor"] = "";
+    whole["date_sources"] = Json::array();
+    whole["amount_sources"] = Json::array();
+    whole["vendor_source"] = "";
+    EXPECT_EQ(result.out, whole.dump() + "\n");
+}
+
 TEST_F(ExtractCommand, ExitsZeroWhenEveryFileIsReadOrHasNoText) {
     EXPECT_EQ(run(cli::runExtract, {file("r.PDF"), file("scan.pdf")}).exitCode, 0);
     EXPECT_EQ(run(cli::runExtract, {file("bad.pdf")}).exitCode, 1);
     EXPECT_EQ(run(cli::runExtract, {"--", "-weird.txt"}).exitCode, 1);
+}
+
+// Whatever the piece length, the pieces join to the JSON string of the whole:
+// pieces never split a surrogate pair, and escapes stay whole.
+TEST(JsonStringPieces, JoinToTheStringOfTheWhole) {
+    const QString text = QStringLiteral("𠮷a\"\\\n\t\u0001𩸽𩸽b") + QChar(0xD800) +
+                         QStringLiteral("c𠮷") + QChar(0xDC00) + QStringLiteral("野家😀");
+    const std::string whole = Json(text.toStdString()).dump();
+    for (qsizetype piece = 1; piece <= text.size() + 1; ++piece) {
+        SCOPED_TRACE(piece);
+        std::ostringstream out;
+        cli::writeJsonString(out, text, piece);
+        EXPECT_EQ(out.str(), whole);
+    }
 }
 
 TEST(ExtractTextCommand, NormalisesAndExtractsEachLine) {
