@@ -5,6 +5,7 @@
 #include "cli/reading_bounds.h"
 
 #include "core/document/document_text.h"
+#include "core/document/reader_process.h"
 #include "core/extraction/field_extraction.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/storage/settings_store.h"
@@ -132,18 +133,7 @@ LearnedVendors storedLearning() {
 
 // A document's reading is bounded like the app's reader process: memory, and
 // 60 seconds for the text layer and for each recognised page.
-constexpr std::chrono::seconds secondsPerStage{60};
-
-QString timedOutMessage() {
-    return QStringLiteral("エラー: 読み込みに %1 秒以上かかったため中止しました"
-                          "(PDFが壊れているか、複雑すぎる可能性があります)")
-        .arg(secondsPerStage.count());
-}
-
-QString abnormalEndMessage() {
-    return QStringLiteral("エラー: 読み込み中にPDFエンジンが止まりました"
-                          "(メモリの上限を超えたか、PDFが壊れている可能性があります)");
-}
+const std::chrono::seconds secondsPerStage{ReaderLimits{}.secondsPerStage};
 
 int extractFiles(const QStringList& files, DocumentReadOptions options, Streams io) {
     bool allRead = true;
@@ -152,7 +142,7 @@ int extractFiles(const QStringList& files, DocumentReadOptions options, Streams 
         Json line;
         line["file"] = utf8(file);
         line["status"] = "error";
-        line["message"] = utf8(timedOutMessage());
+        line["message"] = utf8(readingTimedOutMessage(int(secondsPerStage.count())));
         printLine(io.out, line);
         io.out.flush();
     });
@@ -163,7 +153,7 @@ int extractFiles(const QStringList& files, DocumentReadOptions options, Streams 
         Json crashed;
         crashed["file"] = utf8(file);
         crashed["status"] = "error";
-        crashed["message"] = utf8(abnormalEndMessage());
+        crashed["message"] = utf8(readingStoppedMessage());
         reportAbnormalEndAs(QByteArray::fromStdString(
             crashed.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'));
         watchdog.restart(file);

@@ -1,12 +1,14 @@
-// quillmarsh-reader [--no-ocr] [--] FILE
+// quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE
 //
 // Reads one document the way the app does and reports on standard output in
 // the reader protocol (core/document/reader_protocol.h): progress lines while
 // pages are recognised, then one result line. The app starts it for every
 // dropped or picked document with limits on memory and CPU time, so a
 // document that makes the PDF engine spin or allocate without end costs this
-// process and not the app. Exit status 0 whenever a result line was written,
-// 2 for a wrong command line.
+// process and not the app. Vendors are proposed with what the user taught
+// the app, read from its settings store (or the INI file --settings names, the
+// store of the app that started it). Exit status 0 whenever a result line was
+// written, 2 for a wrong command line.
 
 #include "core/base/errors.h"
 #include "core/document/document_text.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -30,19 +33,29 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     qm::DocumentReadOptions options;
-    if (!args.isEmpty() && args.first() == u"--no-ocr") {
-        options.recognizeScans = false;
-        args.removeFirst();
+    QString settingsFile;
+    bool usageError = false;
+    while (!args.isEmpty() && args.first().startsWith(u"--")) {
+        const QString option = args.takeFirst();
+        if (option == u"--")
+            break;
+        if (option == u"--no-ocr") {
+            options.recognizeScans = false;
+        } else if (option == u"--settings" && !args.isEmpty()) {
+            settingsFile = args.takeFirst();
+        } else {
+            usageError = true;
+        }
     }
-    if (!args.isEmpty() && args.first() == u"--")
-        args.removeFirst();
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: quillmarsh-reader [--no-ocr] [--] FILE\n");
+    if (usageError || args.size() != 1) {
+        std::fprintf(stderr, "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE\n");
         return 2;
     }
     try {
-        qm::SettingsStore store;
-        options.learned = qm::loadLearnedVendors(store);
+        const auto store = settingsFile.isEmpty()
+                               ? std::make_unique<qm::SettingsStore>()
+                               : std::make_unique<qm::SettingsStore>(settingsFile);
+        options.learned = qm::loadLearnedVendors(*store);
     } catch (const std::exception&) {
         // Without what was learned the document still reads.
     }

@@ -13,6 +13,7 @@ class FavoritesPrompts;
 class Clock;
 class FolderBookmarks;
 class Notices;
+struct ReaderSetup;
 
 // The seams between the screens and the outside world. The app library
 // registers the real ones at start-up; tests fill in fakes. Not owned.
@@ -30,6 +31,9 @@ struct AppServices {
     Clock* clock = nullptr;
     FolderBookmarks* bookmarks = nullptr; // none on Windows/Linux
     Notices* notices = nullptr;           // set by the root window
+    // The program that reads documents and its bounds; none: the reader
+    // beside the executable, with the standard bounds.
+    const ReaderSetup* reader = nullptr;
 };
 
 } // namespace qm

@@ -271,6 +271,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             QFile::exists(h.saveFolder() + QStringLiteral("/2024/05/20240501_1100_Amazon_2.pdf")),
             10000);
+        // The filing also records the vendor in the store; the harness (and
+        // its store) must outlive that.
+        QTRY_COMPARE_WITH_TIMEOUT(h.notices()->visibleKind(), NoticeBar::Kind::Success, 10000);
         // The hash cache lives in the configuration folder, not the save folder.
         QVERIFY(QDir(h.saveFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }

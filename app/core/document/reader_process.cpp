@@ -28,11 +28,15 @@ constexpr bool addressSpaceCanBeLimited = true;
 
 constexpr int pollMs = 50;
 
-DocumentReadResult failed(const QString& description) {
+DocumentReadResult errorWith(const QString& message) {
     DocumentReadResult result;
     result.status = DocumentReadStatus::Error;
-    result.message = QStringLiteral("エラー: ") + description;
+    result.message = message;
     return result;
+}
+
+DocumentReadResult failed(const QString& description) {
+    return errorWith(QStringLiteral("エラー: ") + description);
 }
 
 DocumentReadResult cancelled() {
@@ -59,11 +63,22 @@ QString defaultReaderProgram() {
 #endif
 }
 
+QString readingTimedOutMessage(int seconds) {
+    return QStringLiteral("エラー: 読み込みに %1 秒以上かかったため中止しました"
+                          "(PDFが壊れているか、複雑すぎる可能性があります)")
+        .arg(seconds);
+}
+
+QString readingStoppedMessage() {
+    return QStringLiteral("エラー: 読み込み中にPDFエンジンが止まりました"
+                          "(メモリの上限を超えたか、PDFが壊れている可能性があります)");
+}
+
 DocumentReadResult readDocumentInReader(const QString& readerProgram, const QString& path,
                                         const ReaderLimits& limits,
                                         const std::function<bool()>& isCancelled,
                                         const std::function<void(int, int)>& progress,
-                                        bool recognizeScans) {
+                                        bool recognizeScans, const QString& settingsFile) {
     if (!hasPdfSuffix(path)) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;
@@ -75,6 +90,8 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
     QStringList arguments;
     if (!recognizeScans)
         arguments.append(QStringLiteral("--no-ocr"));
+    if (!settingsFile.isEmpty())
+        arguments << QStringLiteral("--settings") << settingsFile;
     arguments << QStringLiteral("--") << path;
     process.setArguments(arguments);
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -126,9 +143,7 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
         }
         if (stage.elapsed() > qint64(limits.secondsPerStage) * 1000) {
             stop(process);
-            return failed(QStringLiteral("読み込みに %1 秒以上かかったため中止しました"
-                                         "(PDFが壊れているか、複雑すぎる可能性があります)")
-                              .arg(limits.secondsPerStage));
+            return errorWith(readingTimedOutMessage(limits.secondsPerStage));
         }
         process.waitForReadyRead(pollMs);
         takeLines();
@@ -136,11 +151,8 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
     takeLines();
     if (result)
         return *result;
-    if (process.exitStatus() == QProcess::CrashExit) {
-        return failed(
-            QStringLiteral("読み込み中に読み取り処理が止まりました"
-                           "(メモリか時間の上限を超えたか、PDFが壊れている可能性があります)"));
-    }
+    if (process.exitStatus() == QProcess::CrashExit)
+        return errorWith(readingStoppedMessage());
     return failed(QStringLiteral("読み取り処理が結果を返しませんでした (終了コード %1)")
                       .arg(process.exitCode()));
 }

@@ -22,9 +22,23 @@ struct ReaderLimits {
     int cpuSeconds = 30 * 60;
 };
 
+// How the app reads documents: which reader program, within which bounds.
+struct ReaderSetup {
+    QString program; // empty: defaultReaderProgram()
+    ReaderLimits limits;
+};
+
 // Where the app finds the reader: QM_READER_PATH when set, otherwise
 // "quillmarsh-reader" beside the running executable.
 QString defaultReaderProgram();
+
+// "エラー: 読み込みに <seconds> 秒以上かかったため中止しました(...)": a stage of
+// reading ran out of time (the app's reader process and the command line).
+QString readingTimedOutMessage(int seconds);
+
+// "エラー: 読み込み中にPDFエンジンが止まりました(...)": the process that read the
+// document ended without a result (memory limit, or a damaged PDF).
+QString readingStoppedMessage();
 
 // Reads `path` in a separate reader process (see reader_protocol.h), so that
 // a document that makes the PDF engine spin, recurse or allocate without end
@@ -34,10 +48,13 @@ QString defaultReaderProgram();
 // Cancelled). `progress` gets the reader's "page i of n" reports. Blocking:
 // call it off the UI thread; the callbacks run on the calling thread. Never
 // throws; every failure is an Error result with its Japanese description.
+// The reader proposes vendors with what the settings store at `settingsFile`
+// (an INI file) has learned; empty: the application's own store.
 DocumentReadResult readDocumentInReader(const QString& readerProgram, const QString& path,
                                         const ReaderLimits& limits = {},
                                         const std::function<bool()>& isCancelled = {},
                                         const std::function<void(int, int)>& progress = {},
-                                        bool recognizeScans = true);
+                                        bool recognizeScans = true,
+                                        const QString& settingsFile = {});
 
 } // namespace qm

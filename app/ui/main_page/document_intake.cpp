@@ -1,7 +1,10 @@
 #include "ui/main_page/document_intake.h"
 
+#include "core/base/debug_log.h"
+#include "core/storage/settings_store.h"
 #include "core/vendors/vendor_learning.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QtConcurrent>
@@ -23,6 +26,32 @@ DocumentIntake::Reader DocumentIntake::learningReader(SettingsStore* store) {
             options.learned = loadLearnedVendors(*store);
         }
         return readDocumentWith(path, options);
+    };
+}
+
+DocumentIntake::Reader DocumentIntake::boundedReader(ReaderSetup setup, SettingsStore* store) {
+    if (setup.program.isEmpty()) {
+        setup.program = defaultReaderProgram();
+    }
+    QString settingsFile;
+#ifndef Q_OS_WIN
+    // The reader opens the same INI file (on Windows the store is the
+    // registry, which it finds by itself).
+    if (store) {
+        settingsFile = store->location();
+    }
+#endif
+    return [setup, settingsFile, inProcess = learningReader(store)](
+               const QString& path, const DocumentReadOptions& options) {
+        const QFileInfo program(setup.program);
+        if (!program.isFile() || !program.isExecutable()) {
+            debugLog(QStringLiteral("読み取り処理が見つかりません (") + setup.program +
+                     QStringLiteral(")。時間とメモリの上限なしでアプリ内で読み込みます: ") + path);
+            return inProcess(path, options);
+        }
+        return readDocumentInReader(setup.program, path, setup.limits, options.isCancelled,
+                                    options.recognitionProgress, options.recognizeScans,
+                                    settingsFile);
     };
 }
 

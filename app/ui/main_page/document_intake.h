@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/document_text.h"
+#include "core/document/reader_process.h"
 
 #include <QList>
 #include <QObject>
@@ -39,6 +40,14 @@ public:
     // readDocumentWith, proposing vendors with what the store has learned
     // (numbers, favorites, history), read on the worker each time.
     static Reader learningReader(SettingsStore* store);
+    // Reads each document in the reader process of `setup` (see
+    // reader_process.h): a document that spins, recurses or allocates without
+    // end costs that process, which is killed at its bounds or as soon as the
+    // read is abandoned, and the result says why. The reader learns from
+    // `store`. Without the program (a bundle that lacks it) the document is
+    // read in this process like learningReader, unbounded, and the debug log
+    // says so.
+    static Reader boundedReader(ReaderSetup setup, SettingsStore* store);
     ~DocumentIntake() override;
 
     void start(const QString& path);

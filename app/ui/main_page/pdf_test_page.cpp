@@ -96,12 +96,16 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
     m_memoController = fieldController(QStringLiteral("memoField"), this);
     m_pdfViewerController = new PdfViewerController(this);
-    // The recognition setting is read on the reading thread for every read, so
-    // a change on the settings screen applies to the next document.
-    m_intake = new DocumentIntake(this, DocumentIntake::learningReader(m_services.settings),
-                                  [settings = m_services.settings] {
-                                      return settings == nullptr || isRecognitionEnabled(*settings);
-                                  });
+    // Documents are read in the bounded reader process. The recognition
+    // setting is read on the reading thread for every read, so a change on the
+    // settings screen applies to the next document.
+    m_intake = new DocumentIntake(
+        this,
+        DocumentIntake::boundedReader(m_services.reader ? *m_services.reader : ReaderSetup{},
+                                      m_services.settings),
+        [settings = m_services.settings] {
+            return settings == nullptr || isRecognitionEnabled(*settings);
+        });
     connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
     connect(m_intake, &DocumentIntake::recognitionProgress, this,
             &PdfTestPage::showRecognitionProgress);
