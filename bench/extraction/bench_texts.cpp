@@ -3,7 +3,10 @@
 #include "support/pdf_writer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 #include <random>
 
 namespace qm::bench {
@@ -93,6 +96,25 @@ QString hundredPagePdf() {
         return testing::writePdf(file, pages) ? file : QString();
     }();
     return path;
+}
+
+QString denseInvoicePdf(int pages) {
+    static QTemporaryDir dir;
+    static std::map<int, QString> made;
+    if (const auto found = made.find(pages); found != made.end())
+        return found->second;
+    const QString file = dir.filePath(QStringLiteral("dense-invoice-%1.pdf").arg(pages));
+    // Debian's own python3 has ReportLab (python3-reportlab); one earlier in
+    // PATH may not.
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                                    ? QStringLiteral("/usr/bin/python3")
+                                    : QStringLiteral("python3");
+    QProcess python;
+    python.start(interpreter, {QStringLiteral(QM_BENCH_EXTRACTION_DIR "/dense_invoice.py"),
+                               QString::number(pages), file});
+    const bool written = python.waitForFinished(600000) &&
+                         python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return made[pages] = written ? file : QString();
 }
 
 } // namespace qm::bench

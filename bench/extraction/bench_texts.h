@@ -20,4 +20,9 @@ QString blankRunText(qsizetype characters);
 // The path of a generated 100-page Japanese PDF (made once per run).
 QString hundredPagePdf();
 
+// The path of a dense Japanese invoice of `pages` pages made with ReportLab
+// (dense_invoice.py; made once per run and size), empty when python3 with
+// ReportLab is not there.
+QString denseInvoicePdf(int pages);
+
 } // namespace qm::bench
