@@ -190,6 +190,14 @@ private:
     std::vector<std::unique_ptr<Matcher>> m_lookMatchers;
 };
 
+// The cheap tests before a search: can a match begin with this unit, and are
+// the next units ones a match can have?
+bool mayStartAt(const EcmaRegex::Program& program, QStringView text, qsizetype start) {
+    if (start < text.size() ? !program.canStartWith(text[start].unicode()) : program.hasFirstUnits)
+        return false;
+    return program.prefixFits(text, start);
+}
+
 // Walks the start positions that the pattern's start gate lets through, in
 // order. Positions in [m_windowStart, m_windowEnd] may start a match; those
 // between the position the window was found from and m_windowStart may not.
@@ -264,12 +272,7 @@ void EcmaRegex::forEachMatch(QStringView text,
         if (start < 0)
             break;
         matcher.releaseBefore(start);
-        if (start < text.size() ? !m_program->canStartWith(text[start].unicode())
-                                : m_program->hasFirstUnits) {
-            ++start;
-            continue;
-        }
-        if (!m_program->prefixFits(text, start)) {
+        if (m_useStartGate && !mayStartAt(*m_program, text, start)) {
             ++start;
             continue;
         }

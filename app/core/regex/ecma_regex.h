@@ -61,9 +61,10 @@ public:
     QString replaceAll(QStringView text,
                        const std::function<QString(const Match&)>& replacement) const;
 
-    // Scans skip the stretches of text where the pattern shows that no match
-    // can start (on by default). Turned off, every position is tried: for
-    // checking that the skipping never loses a match.
+    // Scans skip the positions where the pattern shows that no match can
+    // start: stretches of text before its start gate, units no match begins
+    // with (on by default). Turned off, a full search is tried at every
+    // position: for checking that the skipping never loses a match.
     void setSkipping(bool on) { m_useStartGate = on; }
 
     struct Program;

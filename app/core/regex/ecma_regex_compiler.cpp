@@ -196,13 +196,58 @@ void computeFirstUnits(EcmaRegex::Program& program) {
             program.firstUnits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
 }
 
-void computePrefixSets(EcmaRegex::Program& program) {
-    for (const detail::Instruction& in : program.instructions) {
-        if (in.op == Op::Save)
+// The Char and Match instructions reached from pcs through everything that
+// consumes nothing (look-arounds and assertions taken as holding).
+std::vector<int> consumingClosure(const EcmaRegex::Program& program, std::vector<int> pending) {
+    std::vector<bool> seen(program.instructions.size(), false);
+    std::vector<int> reached;
+    while (!pending.empty()) {
+        const int pc = pending.back();
+        pending.pop_back();
+        if (seen[size_t(pc)])
             continue;
-        if (in.op != Op::Char)
-            return;
-        program.prefixSets.push_back(in.arg);
+        seen[size_t(pc)] = true;
+        const detail::Instruction& in = program.instructions[size_t(pc)];
+        switch (in.op) {
+        case Op::Char:
+        case Op::Match:
+            reached.push_back(pc);
+            break;
+        case Op::Split:
+            pending.push_back(in.x);
+            pending.push_back(in.y);
+            break;
+        case Op::Jmp:
+            pending.push_back(in.x);
+            break;
+        default:
+            pending.push_back(pc + 1);
+            break;
+        }
+    }
+    return reached;
+}
+
+// For the first few units of a match, the units each can be, over every path
+// through the program: a start is only tried where the text has them. Only
+// offsets that every match reaches count, so a text too short for them has no
+// match there either.
+void computePrefixSets(EcmaRegex::Program& program) {
+    constexpr int checkedUnits = 4;
+    std::vector<int> frontier = consumingClosure(program, {0});
+    for (int offset = 0; offset < checkedUnits; ++offset) {
+        CodeUnitSet units;
+        std::vector<int> next;
+        for (int pc : frontier) {
+            const detail::Instruction& in = program.instructions[size_t(pc)];
+            if (in.op == Op::Match)
+                return; // a match may end before this offset
+            units.add(program.sets[size_t(in.arg)]);
+            next.push_back(pc + 1);
+        }
+        program.sets.push_back(units);
+        program.prefixSets.push_back(int(program.sets.size() - 1));
+        frontier = consumingClosure(program, std::move(next));
     }
 }
 

@@ -101,7 +101,7 @@ struct EcmaRegex::Program {
     std::vector<std::uint64_t> firstUnits; // 65536 bits when hasFirstUnits
 
     // Sets that the code units from the start position must be in, one each:
-    // the straight run of Char instructions the program begins with.
+    // what any path through the program can consume at that offset.
     std::vector<int> prefixSets;
 
     detail::StartGate startGate;
