@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QSemaphore>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -384,6 +386,51 @@ private slots:
             dialog->findChild<QAbstractButton*>(QStringLiteral("addFavoriteEntry")), "click");
         QVERIFY(watch.isNull());
         QCOMPARE(world->stored(), QStringList{QStringLiteral("Late")});
+    }
+
+    // Another process of the app holds the store's lock: the favorites wait
+    // for it on a worker while the picker keeps answering.
+    void favoritesWaitForTheStoreLockWithoutBlockingThePicker() {
+        world->storeFavorites({QStringLiteral("楽天")});
+        // A lock file object of its own, as another process would hold it.
+        QLockFile otherProcess(world->store->lockFilePath());
+        QVERIFY(otherProcess.tryLock(0));
+        VendorPickerDialog dialog({}, world->services());
+        dialog.show();
+        QTest::qWait(300);
+        QVERIFY(!dialog.favoritesLoaded());
+        search(dialog, QStringLiteral("amazon"));
+        QCOMPARE(visibleVendorNames(&dialog, QStringLiteral("builtInTile")),
+                 (QStringList{QStringLiteral("Amazon Prime"), QStringLiteral("Amazon")}));
+        otherProcess.unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.favoritesLoaded(), 10000);
+        search(dialog, QString());
+        QCOMPARE(visibleVendorNames(&dialog, QStringLiteral("favoriteTile")),
+                 QStringList{QStringLiteral("楽天")});
+    }
+
+    // Given a way to read the counts again, the picker lists those, not the
+    // ones it was opened with, and shows no history until they are there.
+    void reloadedHistoryReplacesTheGivenCounts() {
+        QSemaphore mayAnswer;
+        const auto reload = [&mayAnswer]() -> VendorPickerDialog::HistoryCounts {
+            mayAnswer.acquire();
+            return {{QStringLiteral("Old"), 1}, {QStringLiteral("New"), 7}};
+        };
+        VendorPickerDialog dialog({{QStringLiteral("Old"), 1}}, world->services(), nullptr, reload);
+        dialog.show();
+        QTRY_VERIFY(dialog.favoritesLoaded());
+        QVERIFY(!dialog.historyLoaded());
+        QVERIFY(!shown(dialog, QStringLiteral("historyHeader")));
+        mayAnswer.release();
+        QTRY_VERIFY(dialog.historyLoaded());
+        QVERIFY(shown(dialog, QStringLiteral("historyHeader")));
+        QCOMPARE(visibleVendorNames(&dialog, QStringLiteral("historyTile")),
+                 (QStringList{QStringLiteral("New"), QStringLiteral("Old")}));
+        auto* tile =
+            findVendorWidget(&dialog, QStringLiteral("historyTile"), QStringLiteral("New"));
+        QCOMPARE(tile->findChild<QLabel*>(QStringLiteral("useCountLabel"))->text(),
+                 QStringLiteral("7回"));
     }
 };
 

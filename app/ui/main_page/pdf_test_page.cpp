@@ -669,8 +669,14 @@ void PdfTestPage::chooseAmount(const QString& amount) {
 }
 
 void PdfTestPage::pickVendor() {
-    const auto historyCounts = m_vendorHistory.counts();
-    const auto chosen = VendorPickerDialog::pickVendor(this, historyCounts, m_services);
+    // The picker lists the counts as stored now: the command line or another
+    // window may have filed since this page loaded them.
+    VendorPickerDialog::HistoryLoad reloadHistory;
+    if (SettingsStore* store = m_services.settings) {
+        reloadHistory = [store] { return qm::loadVendorHistory(*store).counts(); };
+    }
+    const auto chosen = VendorPickerDialog::pickVendor(this, m_vendorHistory.counts(), m_services,
+                                                       std::move(reloadHistory));
     if (!chosen) {
         return;
     }

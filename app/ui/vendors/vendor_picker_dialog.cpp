@@ -8,10 +8,12 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/widget_icons.h"
 #include "ui/vendors/favorites_exchange_flow.h"
+#include "ui/vendors/favorites_load.h"
 #include "ui/widgets/tile.h"
 
 #include <QAction>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace qm {
 namespace {
@@ -62,10 +65,12 @@ QPushButton* exchangeButton(const QString& text, const QIcon& icon, const QStrin
 
 } // namespace
 
-std::optional<QString>
-VendorPickerDialog::pickVendor(QWidget* parent, const QList<QPair<QString, qint64>>& historyCounts,
-                               const AppServices& services) {
-    auto* dialog = new VendorPickerDialog(historyCounts, services, nullptr);
+std::optional<QString> VendorPickerDialog::pickVendor(QWidget* parent,
+                                                      const HistoryCounts& historyCounts,
+                                                      const AppServices& services,
+                                                      HistoryLoad reloadHistory) {
+    auto* dialog =
+        new VendorPickerDialog(historyCounts, services, nullptr, std::move(reloadHistory));
     // Taken while it closes: the layer deletes it afterwards.
     std::optional<QString> chosen;
     QObject::connect(dialog, &QDialog::finished, dialog,
@@ -75,8 +80,9 @@ VendorPickerDialog::pickVendor(QWidget* parent, const QList<QPair<QString, qint6
     return chosen;
 }
 
-VendorPickerDialog::VendorPickerDialog(const QList<QPair<QString, qint64>>& historyCounts,
-                                       const AppServices& services, QWidget* parent)
+VendorPickerDialog::VendorPickerDialog(const HistoryCounts& historyCounts,
+                                       const AppServices& services, QWidget* parent,
+                                       HistoryLoad reloadHistory)
     : QDialog(parent), m_services(services) {
     setObjectName(QStringLiteral("vendorPickerDialog"));
     applyDialogSurface(this);
@@ -97,7 +103,10 @@ VendorPickerDialog::VendorPickerDialog(const QList<QPair<QString, qint64>>& hist
     m_sections = new QWidget(content);
     auto* sectionsColumn = tightColumn(m_sections);
     m_favoritesSection = buildFavoritesSection();
-    m_historySection = buildHistorySection(historyCounts);
+    m_historySection = buildHistorySection();
+    if (!reloadHistory) {
+        setHistoryCounts(historyCounts);
+    }
     m_builtInSection = buildBuiltInSection();
     sectionsColumn->addWidget(m_favoritesSection);
     sectionsColumn->addWidget(m_historySection);
@@ -126,13 +135,38 @@ VendorPickerDialog::VendorPickerDialog(const QList<QPair<QString, qint64>>& hist
     layout->addLayout(header);
     layout->addWidget(results, 1);
 
+    startLoads(std::move(reloadHistory));
     refresh();
-    // Loaded once the dialog is up; until then the history and the built-ins
-    // are listed without the favorites section.
-    QTimer::singleShot(0, this, [this] {
-        onFavoritesLoaded(FavoriteVendorsStorage(*m_services.settings).loadFavorites());
-    });
     m_search->setFocus();
+}
+
+// Both reads can wait for the lock another process of the app holds on the
+// store, so they run on workers; the dialog answers meanwhile. Until the
+// favorites arrive the history and the built-ins are listed without the
+// favorites section. Results that arrive after the dialog has gone are
+// dropped with it.
+void VendorPickerDialog::startLoads(HistoryLoad reloadHistory) {
+    if (reloadHistory) {
+        m_historyLoaded = false;
+        auto* history = new QFutureWatcher<HistoryCounts>(this);
+        connect(history, &QFutureWatcher<HistoryCounts>::finished, this, [this, history] {
+            m_historyLoaded = true;
+            setHistoryCounts(history->result());
+            refresh();
+            history->deleteLater();
+        });
+        history->setFuture(QtConcurrent::run(std::move(reloadHistory)));
+    }
+    if (m_services.settings == nullptr) {
+        QTimer::singleShot(0, this, [this] { onFavoritesLoaded({}); });
+        return;
+    }
+    // No time limit: the picker waits for the store as long as it takes.
+    auto* favorites = new FavoritesLoad(
+        [store = m_services.settings] { return FavoriteVendorsStorage(*store).loadFavorites(); },
+        std::nullopt, this);
+    connect(favorites, &FavoritesLoad::finished, this, &VendorPickerDialog::onFavoritesLoaded);
+    favorites->start();
 }
 
 QWidget* VendorPickerDialog::buildSearchField() {
@@ -205,14 +239,27 @@ QWidget* VendorPickerDialog::buildFavoritesSection() {
     return section;
 }
 
-QWidget*
-VendorPickerDialog::buildHistorySection(const QList<QPair<QString, qint64>>& historyCounts) {
+QWidget* VendorPickerDialog::buildHistorySection() {
     auto* section = new QWidget;
     auto* column = tightColumn(section);
     column->addWidget(
         sectionHeader(QStringLiteral("📋 履歴"), QStringLiteral("historyHeader"), section));
+    m_historyTilesLayout = new QVBoxLayout;
+    m_historyTilesLayout->setContentsMargins(0, 0, 0, 0);
+    m_historyTilesLayout->setSpacing(0);
+    column->addLayout(m_historyTilesLayout);
+    column->addWidget(divider(section));
+    return section;
+}
+
+void VendorPickerDialog::setHistoryCounts(const HistoryCounts& historyCounts) {
+    for (Tile* old : std::as_const(m_historyTiles)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_historyTiles.clear();
     for (const auto& [name, uses] : sortedByUseCount(historyCounts)) {
-        auto* tile = vendorTile(name, QStringLiteral("historyTile"), section);
+        auto* tile = vendorTile(name, QStringLiteral("historyTile"), m_historySection);
         auto* count = new QLabel(QString::number(uses) + QStringLiteral("回"));
         count->setObjectName(QStringLiteral("useCountLabel"));
         count->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
@@ -221,10 +268,8 @@ VendorPickerDialog::buildHistorySection(const QList<QPair<QString, qint64>>& his
         tile->setTrailingWidget(count);
         connect(tile, &Tile::chosen, this, &VendorPickerDialog::choose);
         m_historyTiles.append(tile);
-        column->addWidget(tile);
+        m_historyTilesLayout->addWidget(tile);
     }
-    column->addWidget(divider(section));
-    return section;
 }
 
 QWidget* VendorPickerDialog::buildBuiltInSection() {
@@ -327,7 +372,9 @@ void VendorPickerDialog::refresh() {
         anyBuiltIn = anyBuiltIn || match;
     }
 
-    const bool noResults = m_favoritesLoaded && !anyFavorite && !anyHistory && !anyBuiltIn;
+    anyHistory = anyHistory && m_historyLoaded;
+    const bool noResults =
+        m_favoritesLoaded && m_historyLoaded && !anyFavorite && !anyHistory && !anyBuiltIn;
     m_noResults->setVisible(noResults);
     m_sections->setVisible(!noResults);
     m_noResultsMessage->setText(QStringLiteral("\"") + m_searchQuery +

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -25,13 +26,24 @@ class VendorPickerDialog final : public QDialog {
     Q_DISABLE_COPY_MOVE(VendorPickerDialog)
 
 public:
-    // Yields the tapped name, or nullopt when dismissed.
-    static std::optional<QString> pickVendor(QWidget* parent,
-                                             const QList<QPair<QString, qint64>>& historyCounts,
-                                             const AppServices& services);
+    using HistoryCounts = QList<QPair<QString, qint64>>;
+    // Reads the current use counts from the store; runs on a worker thread.
+    using HistoryLoad = std::function<HistoryCounts()>;
 
-    VendorPickerDialog(const QList<QPair<QString, qint64>>& historyCounts,
-                       const AppServices& services, QWidget* parent = nullptr);
+    // Yields the tapped name, or nullopt when dismissed.
+    static std::optional<QString> pickVendor(QWidget* parent, const HistoryCounts& historyCounts,
+                                             const AppServices& services,
+                                             HistoryLoad reloadHistory = {});
+
+    // The favorites are read from the store off the UI thread each time the
+    // picker opens. With `reloadHistory`, so are the use counts (another
+    // process may have filed meanwhile): the history section then waits for
+    // them, as the favorites section waits for its load, and lists them in
+    // place of `historyCounts`.
+    VendorPickerDialog(const HistoryCounts& historyCounts, const AppServices& services,
+                       QWidget* parent = nullptr, HistoryLoad reloadHistory = {});
+
+    bool historyLoaded() const { return m_historyLoaded; }
 
     std::optional<QString> chosenName() const { return m_chosen; }
     const QStringList& favorites() const { return m_favorites; }
@@ -43,7 +55,9 @@ protected:
 private:
     QWidget* buildSearchField();
     QWidget* buildFavoritesSection();
-    QWidget* buildHistorySection(const QList<QPair<QString, qint64>>& historyCounts);
+    QWidget* buildHistorySection();
+    void setHistoryCounts(const HistoryCounts& historyCounts);
+    void startLoads(HistoryLoad reloadHistory);
     QWidget* buildBuiltInSection();
     QWidget* buildNoResultsHint();
     QLabel* sectionHeader(const QString& text, const QString& objectName, QWidget* parent);
@@ -63,6 +77,7 @@ private:
     QString m_searchQuery;
     QStringList m_favorites;
     bool m_favoritesLoaded = false;
+    bool m_historyLoaded = true;
     std::optional<QString> m_chosen;
 
     QLineEdit* m_search = nullptr;
@@ -75,6 +90,7 @@ private:
     QWidget* m_addEntry = nullptr;
     QWidget* m_exchangeRow = nullptr;
     QWidget* m_historySection = nullptr;
+    QVBoxLayout* m_historyTilesLayout = nullptr;
     QList<Tile*> m_historyTiles;
     QWidget* m_builtInSection = nullptr;
     QList<Tile*> m_builtInTiles;
