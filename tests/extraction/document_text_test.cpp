@@ -37,6 +37,27 @@ TEST(NormalizeDocumentText, FoldsCompatibilityFormsAndDittoMarks) {
     }
 }
 
+// Normalising page by page gives the text that normalising the joined pages
+// gives, also where a page ends or begins with what normalisation or the
+// ditto rule works on.
+TEST(NormalizedDocumentText, IsTheNormalisedJoinOfThePages) {
+    const QList<QStringList> documents = {
+        {},
+        {""},
+        {"", "", ""},
+        {"1〃", "2〃3"},
+        {"１〃０００", "〃1", "1〃"},
+        {"ｶ", "ﾞ合計", "゙゚"}, // a voicing mark at the start of a page
+        {"é", "̧́x", "㍻"},   // combining accents, a ligature
+        {"ガ　", "　", "ﾊﾟ"},
+        {"1〃2〃3", "4〃5 ⽉", "⽇〃"},
+    };
+    for (const QStringList& pages : documents) {
+        SCOPED_TRACE(pages.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(normalizedDocumentText(pages), normalizeDocumentText(joinPageTexts(pages)));
+    }
+}
+
 TEST(DocumentMessages, AreTheAppsOwnTexts) {
     EXPECT_EQ(notPdfMessage("/tmp/scan.pdf.png"),
               QStringLiteral("エラー: PDFファイルではありません (/tmp/scan.pdf.png)"));

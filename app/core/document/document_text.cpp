@@ -11,6 +11,9 @@
 #include "core/regex/ecma_regex.h"
 
 #include <QFile>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -32,6 +35,17 @@ DocumentReadResult failed(const QString& description) {
     result.status = DocumentReadStatus::Error;
     result.message = QStringLiteral("エラー: ") + description;
     return result;
+}
+
+// The page texts were allocated on the reading threads, and glibc keeps what
+// is freed in those threads' own heaps: without handing it back, the pages
+// already folded into the whole would stay resident while the whole grows.
+constexpr qsizetype releasedUnitsBetweenTrims = 4 * 1024 * 1024;
+
+void handBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // Below this length starting a thread costs more than the extraction it
@@ -78,7 +92,7 @@ DocumentReadResult withRecognizedPages(const QByteArray& pdfBytes, QStringList p
     }
     // Recognised pages are normalised already; NFKC and the ditto rule leave
     // normalised text as it is.
-    const QString text = normalizeDocumentText(joinPageTexts(std::move(pageTexts)));
+    const QString text = normalizedDocumentText(std::move(pageTexts));
     if (isBlank(text))
         return withoutText();
     DocumentReadResult result = extracted(text, options.learned);
@@ -155,6 +169,25 @@ QString joinPageTexts(QStringList pageTexts) {
     return text;
 }
 
+QString normalizedDocumentText(QStringList pageTexts) {
+    qsizetype length = 0;
+    for (const QString& page : std::as_const(pageTexts))
+        length += page.size() + 1;
+    QString text;
+    text.reserve(length); // normalising rarely makes a text longer
+    qsizetype releasedSinceTrim = 0;
+    for (QString& page : pageTexts) {
+        releasedSinceTrim += page.size();
+        text += normalizeDocumentText(std::move(page));
+        text += QLatin1Char('\n');
+        if (releasedSinceTrim >= releasedUnitsBetweenTrims) {
+            handBackFreedMemory();
+            releasedSinceTrim = 0;
+        }
+    }
+    return text;
+}
+
 QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled) {
     return joinPageTexts(PdfTextReader::readPageTexts(pdfBytes, isCancelled));
 }
@@ -218,7 +251,7 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
         if (!textless.isEmpty())
             return withRecognizedPages(bytes, std::move(pageTexts), textless, options);
         // Handed on, so each stage's text goes as soon as the next one exists.
-        const QString text = normalizeDocumentText(joinPageTexts(std::move(pageTexts)));
+        const QString text = normalizedDocumentText(std::move(pageTexts));
         if (isBlank(text))
             return withoutText();
         return extracted(text, options.learned);

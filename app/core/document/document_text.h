@@ -79,6 +79,13 @@ QString normalizeDocumentText(QString raw);
 // Pass a temporary (or move): each page is released once it is copied.
 QString joinPageTexts(QStringList pageTexts);
 
+// normalizeDocumentText(joinPageTexts(pageTexts)), built page by page: each
+// page is normalised and released as it joins the whole, so a long document's
+// text is not held raw, joined and normalised at once. The same text, because
+// the line feed between pages is a character normalisation never combines
+// with and the ditto rule never reaches across.
+QString normalizedDocumentText(QStringList pageTexts);
+
 // joinPageTexts of the PDF's page texts. Throws DocumentReadError with a
 // description on failure (damaged, password, a page that cannot be loaded),
 // and DocumentReadCancelled once `isCancelled` answers true before a page.
