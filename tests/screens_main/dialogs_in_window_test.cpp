@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -38,6 +39,8 @@ struct Window {
         layout->addWidget(page);
         root.show();
     }
+    // The picker reads the store on workers, which may outlive it.
+    ~Window() { QThreadPool::globalInstance()->waitForDone(); }
 };
 
 // Opens the dialog through its prompt and waits for its answer, described as

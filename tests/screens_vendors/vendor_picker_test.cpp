@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -50,7 +51,12 @@ private:
 
 private slots:
     void init() { world = std::make_unique<ScreenWorld>(); }
-    void cleanup() { world.reset(); }
+    void cleanup() {
+        // A picker closed before its loads ended leaves them on workers,
+        // which still read the store.
+        QThreadPool::globalInstance()->waitForDone();
+        world.reset();
+    }
 
     void builtInListIsTheFixedCatalogue() {
         const QStringList& names = builtInCandidates();
