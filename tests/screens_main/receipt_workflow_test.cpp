@@ -454,6 +454,41 @@ private slots:
         QCOMPARE(h.runner.calls.last().arguments.last(),
                  h.saveFolder() + QStringLiteral("/2024/05"));
     }
+
+    // The screen judges the file browser's end like the page: a browser that
+    // could not be started is a failure; a started one only by the exit code
+    // that browser uses for failures (Explorer often ends with 1 after
+    // showing the folder, so for it no code counts; xdg-open's do).
+    void showInFolderReportsOnlyRealFailures_data() {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("not started") << false << -1;
+        QTest::newRow("ended with 0") << true << 0;
+        QTest::newRow("ended with 1") << true << 1;
+        QTest::newRow("ended with 4") << true << 4;
+    }
+    void showInFolderReportsOnlyRealFailures() {
+        QFETCH(bool, started);
+        QFETCH(int, exitCode);
+        Harness h;
+        const QString filed = h.saveFolder() + QStringLiteral("/2024/05/20240501_1100_Amazon.pdf");
+        QVERIFY(writeSimpleReceiptPdf(filed, {QStringLiteral("filed")}));
+        h.runner.outcome = {started, exitCode, started ? QString() : QStringLiteral("no program")};
+        QTest::mouseClick(h.find<QToolButton>(QStringLiteral("ledgerButton")), Qt::LeftButton);
+        auto* screen = h.page()->ledgerScreen();
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isListing(), 10000);
+        screen->table()->selectRow(0);
+        QTest::mouseClick(h.find<QPushButton>(QStringLiteral("showInFolder")), Qt::LeftButton);
+        QCOMPARE(h.runner.calls.size(), 1);
+        const QString browser = h.runner.calls.last().program;
+        const bool failed = !started || (browser != QLatin1String("explorer") && exitCode != 0);
+        const QString text = h.notices()->visibleText();
+        QCOMPARE(text.startsWith(QStringLiteral("フォルダを開けませんでした")), failed);
+        if (!started) {
+            QCOMPARE(text, QStringLiteral("フォルダを開けませんでした: no program"));
+        }
+    }
 };
 
 QTEST_MAIN(ReceiptWorkflowTest)

@@ -375,14 +375,16 @@ void LedgerScreen::showInFolder(const QString& relativePath) {
     const FolderOpenCommand command = folderOpenCommand(m_saveRoot, folder);
     QPointer<LedgerScreen> screen(this);
     m_services.programRunner->run(
-        command.program, command.arguments, [screen](const ProgramRunner::Outcome& outcome) {
+        command.program, command.arguments,
+        [screen, command](const ProgramRunner::Outcome& outcome) {
             if (!screen) {
                 return;
             }
             if (!outcome.started) {
                 screen->notify(QStringLiteral("フォルダを開けませんでした: ") + outcome.error,
                                true);
-            } else if (outcome.exitCode != 0) {
+            } else if (folderOpenFailed(command, outcome.exitCode)) {
+                // Explorer often ends with 1 after showing the folder.
                 screen->notify(QStringLiteral("フォルダを開けませんでした"), true);
             }
         });
