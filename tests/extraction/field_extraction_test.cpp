@@ -1,3 +1,4 @@
+#include "core/document/document_text.h"
 #include "core/extraction/field_extraction.h"
 #include "core/extraction/learned_vendors.h"
 
@@ -279,6 +280,34 @@ TEST(DetectVendor, TakesTheFirstMatchingRowOfTheTable) {
     for (const VendorCase& c : cases) {
         SCOPED_TRACE(show(c.text));
         EXPECT_EQ(detectVendor(c.text), c.expected);
+    }
+}
+
+// A long document's rules are scanned on several threads; what they find is
+// merged back in rule order, so a long text gives what its short core gives.
+TEST(ExtractFields, GiveTheSameCandidatesOnLongTexts) {
+    const QStringList texts = {
+        "小計 1,000円 消費税 100円 合計 1,100円",
+        "ご請求金額 ¥12,345 (税込) 2024/05/01 令和6年5月1日",
+        "合計 ¥1,000 2,000 Total $1,234.56 12/25/2024 25/12/2024",
+        "領収金額 12345円 ¥0 ¥007 お支払金額 ¥1,650 Nov 15, 2024 R6.4.30",
+        "消費税 10% 500円 合計 JPY 1,234.00 税込合計金額:(円) 5,500 2024年2月31日 Amazon.co.jp",
+    };
+    const QString filler = QString(30000, QLatin1Char('x')) + QLatin1Char('\n');
+    for (const QString& text : texts) {
+        SCOPED_TRACE(show(text));
+        const QString longText = filler + text + QLatin1Char('\n') + filler;
+        EXPECT_EQ(amountCandidates(longText), amountCandidates(text));
+        EXPECT_EQ(dateCandidates(longText), dateCandidates(text));
+        DocumentReadResult shortResult, longResult;
+        extractFields(text, {}, shortResult);
+        extractFields(longText, {}, longResult);
+        EXPECT_EQ(longResult.dates, shortResult.dates);
+        EXPECT_EQ(longResult.dateSources, shortResult.dateSources);
+        EXPECT_EQ(longResult.amounts, shortResult.amounts);
+        EXPECT_EQ(longResult.amountSources, shortResult.amountSources);
+        EXPECT_EQ(longResult.vendor, shortResult.vendor);
+        EXPECT_FALSE(shortResult.amounts.isEmpty());
     }
 }
 

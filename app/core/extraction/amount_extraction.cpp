@@ -2,10 +2,15 @@
 #include "core/extraction/field_extraction.h"
 #include "core/regex/ecma_regex.h"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -51,18 +56,70 @@ const std::vector<AmountRule>& amountRules() {
     return compiled;
 }
 
+// The values of one rule's matches in text order, each value once.
+std::vector<std::uint64_t> scanRule(const AmountRule& rule, const QString& text) {
+    std::vector<std::uint64_t> values;
+    std::unordered_set<std::uint64_t> seen;
+    rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
+        const std::optional<std::uint64_t> amount = amountValue(match.captured(1));
+        if (amount && seen.insert(*amount).second)
+            values.push_back(*amount);
+    });
+    return values;
+}
+
+// Below this length a second thread costs more than the scans it would share.
+constexpr qsizetype textLengthWorthASecondThread = 20000;
+
+// Every rule's values, the rules taken in turn by this thread and, on a long
+// text, a second one; each rule's list stays in its own slot.
+std::vector<std::vector<std::uint64_t>> scanRules(const QString& text) {
+    const std::vector<AmountRule>& rules = amountRules();
+    std::vector<std::vector<std::uint64_t>> found(rules.size());
+    std::atomic<size_t> next{0};
+    std::exception_ptr helperFailure;
+    const auto scanQueued = [&] {
+        for (size_t rule = next++; rule < rules.size(); rule = next++)
+            found[rule] = scanRule(rules[rule], text);
+    };
+    std::thread helper;
+    if (text.size() >= textLengthWorthASecondThread) {
+        try {
+            helper = std::thread([&] {
+                try {
+                    scanQueued();
+                } catch (...) {
+                    helperFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one scans every rule.
+        }
+    }
+    try {
+        scanQueued();
+    } catch (...) {
+        if (helper.joinable())
+            helper.join();
+        throw;
+    }
+    if (helper.joinable())
+        helper.join();
+    if (helperFailure)
+        std::rethrow_exception(helperFailure);
+    return found;
+}
+
 } // namespace
 
 QList<Candidate> amountCandidates(const QString& text) {
+    const std::vector<std::vector<std::uint64_t>> found = scanRules(text);
     QList<Candidate> amounts;
     std::unordered_set<std::uint64_t> seen;
-    for (const AmountRule& rule : amountRules()) {
-        rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
-            const std::optional<std::uint64_t> amount = amountValue(match.captured(1));
-            if (amount && seen.insert(*amount).second)
-                amounts.append({QString::number(*amount), rule.source});
-        });
-    }
+    for (size_t rule = 0; rule < found.size(); ++rule)
+        for (std::uint64_t amount : found[rule])
+            if (seen.insert(amount).second)
+                amounts.append({QString::number(amount), amountRules()[rule].source});
     return amounts;
 }
 
