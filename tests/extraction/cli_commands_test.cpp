@@ -136,8 +136,15 @@ TEST_F(ExtractCommand, ExitsZeroWhenEveryFileIsReadOrHasNoText) {
 // Whatever the piece length, the pieces join to the JSON string of the whole:
 // pieces never split a surrogate pair, and escapes stay whole.
 TEST(JsonStringPieces, JoinToTheStringOfTheWhole) {
-    const QString text = QStringLiteral("𠮷a\"\\\n\t\u0001𩸽𩸽b") + QChar(0xD800) +
-                         QStringLiteral("c𠮷") + QChar(0xDC00) + QStringLiteral("野家😀");
+    QString text = QStringLiteral("𠮷a\"\\\n\t\u0001𩸽𩸽b") + QChar(0xD800) +
+                   QStringLiteral("c𠮷") + QChar(0xDC00) + QStringLiteral("野家😀");
+    // every unit JSON escapes, and the edges of the UTF-8 lengths
+    for (char16_t unit = 0; unit < 0x20; ++unit)
+        text += QChar(unit);
+    text += QStringView(u"\u007f\u0080\u07ff\u0800\uffff/ ¥円");
+    text += QChar(0xDBFF);
+    text += QChar(0xDFFF);
+    text += QChar(0xDFFF);
     const std::string whole = Json(text.toStdString()).dump();
     for (qsizetype piece = 1; piece <= text.size() + 1; ++piece) {
         SCOPED_TRACE(piece);
