@@ -4,11 +4,15 @@
 #include "ui/vendors/settings_screen.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 using namespace qm;
@@ -182,6 +186,56 @@ private slots:
         for (const ShownNotice& notice : world->notices.shown) {
             QCOMPARE(notice.displayMs, 2000);
         }
+    }
+
+    // 100,000 names merged through the screen: the window keeps answering
+    // while the file is read and merged, and the result is the linear merge.
+    void largeImportKeepsTheWindowAnswering() {
+        world->storeFavorites(
+            {QStringLiteral("stored-1"), QStringLiteral("name-5"), QStringLiteral("stored-2")});
+        SettingsScreen* screen = openScreen();
+        QJsonArray names;
+        for (int i = 0; i < 100000; ++i) {
+            names.append(QStringLiteral("name-%1").arg(i));
+        }
+        world->fileDialogs.openAnswer = world->writeFile(
+            QStringLiteral("large.json"),
+            QJsonDocument(QJsonObject{{QStringLiteral("favorites"), names}}).toJson());
+        world->prompts.choiceAnswer = ImportChoice::Merge;
+
+        // The longest stretch in which the UI thread's timers could not run.
+        QElapsedTimer clock;
+        qint64 longestPause = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout,
+                         [&] { longestPause = std::max(longestPause, clock.restart()); });
+        QElapsedTimer total;
+        total.start();
+        clock.start();
+        beat.start(10);
+        press(screen, QStringLiteral("importButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->favorites().size(), 100002, 120000);
+        QTest::qWait(100);
+        beat.stop();
+        qInfo("100,000 names merged in %lld ms; longest UI pause %lld ms", total.elapsed(),
+              longestPause);
+        const QStringList stored = world->stored();
+        QCOMPARE(stored.size(), 100002);
+        QCOMPARE(stored.first(), QStringLiteral("name-0"));
+        QCOMPARE(stored.at(5), QStringLiteral("name-5"));
+        QCOMPARE(stored.mid(100000),
+                 (QStringList{QStringLiteral("stored-1"), QStringLiteral("stored-2")}));
+        QCOMPARE(world->messages(),
+                 QStringList{QStringLiteral("お気に入りをマージしました(現在: 100002 件)")});
+        QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+        // Rows are built as they are scrolled into view, from the top.
+        const qsizetype built = screen->favoriteRowCount();
+        QVERIFY(built > 0 && built < 100002);
+        QCOMPARE(rowNames(screen).first(), QStringLiteral("name-0"));
+        auto* bar =
+            screen->findChild<QScrollArea*>(QStringLiteral("contentPage"))->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(screen->favoriteRowCount() > built);
     }
 
     void cancelledOpenDialogSaysNothing() {

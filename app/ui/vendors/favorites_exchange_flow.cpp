@@ -7,6 +7,11 @@
 #include "services/file_dialogs.h"
 #include "services/notices.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+
 namespace qm {
 namespace {
 
@@ -17,6 +22,37 @@ const QStringList jsonOnly{QStringLiteral("json")};
 
 QString count(qsizetype n) {
     return QString::number(n);
+}
+
+// Runs `work` on a worker and waits for it in a local event loop that takes
+// no user input: reading a large file, merging it and writing the store
+// (which may wait for another process's lock) do not freeze the window, and
+// nothing the user does can start a second flow meanwhile. Exceptions of
+// `work` are rethrown here, as they were thrown. UI thread only.
+template <typename Work> auto awaitWorker(Work work) -> decltype(work()) {
+    using Result = decltype(work());
+    struct Outcome {
+        std::optional<Result> value;
+        std::exception_ptr failure;
+    };
+    QFutureWatcher<Outcome> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([work = std::move(work)]() -> Outcome {
+        try {
+            return {work(), nullptr};
+        } catch (...) {
+            return {std::nullopt, std::current_exception()};
+        }
+    }));
+    if (!watcher.isFinished()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    Outcome outcome = watcher.result();
+    if (outcome.failure) {
+        std::rethrow_exception(outcome.failure);
+    }
+    return std::move(*outcome.value);
 }
 
 } // namespace
@@ -88,8 +124,10 @@ std::optional<QStringList> FavoritesExchangeFlow::importFavorites(const QStringL
         if (!path || path->isEmpty()) {
             return std::nullopt;
         }
-        FavoriteVendorsStorage storage(*m_services.settings);
-        const QStringList imported = storage.readFromFile(*path);
+        SettingsStore* store = m_services.settings;
+        const QString file = *path;
+        const QStringList imported = awaitWorker(
+            [store, file] { return FavoriteVendorsStorage(*store).readFromFile(file); });
         if (imported.isEmpty()) {
             notify(QStringLiteral("ファイルにお気に入りが含まれていません"), refusalMs);
             return std::nullopt;
@@ -97,8 +135,11 @@ std::optional<QStringList> FavoritesExchangeFlow::importFavorites(const QStringL
         if (!screenOpen()) {
             return std::nullopt;
         }
+        const auto replace = [store, imported] {
+            return FavoriteVendorsStorage(*store).importReplace(imported);
+        };
         if (shown.isEmpty()) {
-            QStringList result = storage.importReplace(imported);
+            QStringList result = awaitWorker(replace);
             notify(QStringLiteral("お気に入りを ") + count(result.size()) +
                        QStringLiteral(" 件インポートしました"),
                    successMs);
@@ -110,13 +151,14 @@ std::optional<QStringList> FavoritesExchangeFlow::importFavorites(const QStringL
             return std::nullopt;
         }
         if (*choice == ImportChoice::Merge) {
-            QStringList merged = storage.importMerge(imported);
+            QStringList merged = awaitWorker(
+                [store, imported] { return FavoriteVendorsStorage(*store).importMerge(imported); });
             notify(QStringLiteral("お気に入りをマージしました(現在: ") + count(merged.size()) +
                        QStringLiteral(" 件)"),
                    successMs);
             return merged;
         }
-        QStringList replaced = storage.importReplace(imported);
+        QStringList replaced = awaitWorker(replace);
         notify(QStringLiteral("お気に入りを置き換えました(") + count(imported.size()) +
                    QStringLiteral(" 件)"),
                successMs);

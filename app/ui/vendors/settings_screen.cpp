@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +28,8 @@
 
 namespace qm {
 namespace {
+
+constexpr qsizetype rowsPerBatch = 200;
 
 QToolButton* rowButton(const QIcon& icon, const QString& tooltip, const QString& objectName,
                        QWidget* parent) {
@@ -174,6 +177,8 @@ QWidget* SettingsScreen::buildContentPage() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(column);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &SettingsScreen::appendRowsIfLastInView);
     return scroll;
 }
 
@@ -334,14 +339,33 @@ void SettingsScreen::rebuildFavoriteRows() {
         old->deleteLater();
     }
     m_rows.clear();
-    for (const QString& name : std::as_const(m_favorites)) {
-        QWidget* row = favoriteRow(name);
+    appendFavoriteRows();
+    m_emptyLine->setVisible(m_favorites.isEmpty());
+}
+
+// Rows are built a batch at a time, the next batch when the last row built
+// scrolls into view: an imported list of 100,000 names would otherwise take
+// minutes of the UI thread and gigabytes of widgets.
+void SettingsScreen::appendFavoriteRows() {
+    const qsizetype end = std::min(m_favorites.size(), m_rows.size() + rowsPerBatch);
+    for (qsizetype i = m_rows.size(); i < end; ++i) {
+        QWidget* row = favoriteRow(m_favorites.at(i));
         m_rows.append(row);
         m_rowsLayout->addWidget(row);
         // Shown now rather than on the next event-loop turn.
         row->show();
     }
-    m_emptyLine->setVisible(m_favorites.isEmpty());
+}
+
+void SettingsScreen::appendRowsIfLastInView() {
+    if (m_rows.size() >= m_favorites.size() || m_rows.isEmpty()) {
+        return;
+    }
+    auto* scroll = qobject_cast<QScrollArea*>(m_contentPage);
+    const int lastRowTop = m_rows.last()->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    if (lastRowTop < scroll->viewport()->height()) {
+        appendFavoriteRows();
+    }
 }
 
 QWidget* SettingsScreen::favoriteRow(const QString& name) {

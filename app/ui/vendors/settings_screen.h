@@ -36,6 +36,8 @@ public:
                    QWidget* parent = nullptr);
 
     const QStringList& favorites() const { return m_favorites; }
+    // Rows built so far (a long list is built as it is scrolled into view).
+    qsizetype favoriteRowCount() const { return m_rows.size(); }
     bool isLoadingFavorites() const { return m_isLoadingFavorites; }
 
 signals:
@@ -54,6 +56,8 @@ private:
     void onFavoritesLoaded(const QStringList& favorites);
     void setFavorites(const QStringList& favorites);
     void rebuildFavoriteRows();
+    void appendFavoriteRows();
+    void appendRowsIfLastInView();
     QWidget* favoriteRow(const QString& name);
 
     void loadRecognitionChoice();
