@@ -5,9 +5,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
@@ -437,6 +440,34 @@ private slots:
             findVendorWidget(&dialog, QStringLiteral("historyTile"), QStringLiteral("New"));
         QCOMPARE(tile->findChild<QLabel*>(QStringLiteral("useCountLabel"))->text(),
                  QStringLiteral("7回"));
+    }
+
+    // 100,000 favorites: tiles are built for matching names, a batch at a
+    // time as they scroll into view, so opening and searching stay quick.
+    void manyFavoritesAreListedAsTheyAreScrolledTo() {
+        QStringList many;
+        for (int i = 0; i < 100000; ++i) {
+            many.append(QStringLiteral("name-%1").arg(i));
+        }
+        world->storeFavorites(many);
+        QElapsedTimer timer;
+        timer.start();
+        auto dialog = openPicker();
+        const qint64 openMs = timer.elapsed();
+        const QStringList first = visibleVendorNames(dialog.get(), QStringLiteral("favoriteTile"));
+        QVERIFY(!first.isEmpty() && first.size() < 1000);
+        QCOMPARE(first.first(), QStringLiteral("name-0"));
+        auto* bar =
+            dialog->findChild<QScrollArea*>(QStringLiteral("resultsArea"))->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(visibleVendorNames(dialog.get(), QStringLiteral("favoriteTile")).size() >
+                    first.size());
+        timer.restart();
+        search(*dialog, QStringLiteral("name-99999"));
+        qInfo("opened with 100,000 favorites in %lld ms; a search took %lld ms", openMs,
+              timer.elapsed());
+        QCOMPARE(visibleVendorNames(dialog.get(), QStringLiteral("favoriteTile")),
+                 QStringList{QStringLiteral("name-99999")});
     }
 };
 

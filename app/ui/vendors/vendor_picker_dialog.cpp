@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int dialogWidth = 480;
 constexpr int dialogMaxHeight = 600;
+constexpr qsizetype tilesPerBatch = 200;
 
 // A tile that names its vendor, so that the screen can be read back by name.
 Tile* vendorTile(const QString& name, const QString& objectName, QWidget* parent) {
@@ -123,6 +125,9 @@ VendorPickerDialog::VendorPickerDialog(const HistoryCounts& historyCounts,
     results->setFrameShape(QFrame::NoFrame);
     results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     results->setWidget(content);
+    m_results = results;
+    connect(results->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &VendorPickerDialog::appendTilesIfLastInView);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 20, 0, 8);
@@ -179,6 +184,7 @@ QWidget* VendorPickerDialog::buildSearchField() {
     m_search->setMinimumHeight(40);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_searchQuery = text;
+        rebuildFavoriteTiles();
         refresh();
     });
     return m_search;
@@ -327,6 +333,9 @@ void VendorPickerDialog::setFavorites(const QStringList& favorites) {
     refresh();
 }
 
+// Tiles are built only for the favorites that match the search, a batch at
+// a time, the next batch when the last tile built scrolls into view: a list
+// of 100,000 imported names would otherwise take minutes of the UI thread.
 void VendorPickerDialog::rebuildFavoriteTiles() {
     // Deferred: the click that led here may come from one of these tiles.
     for (Tile* old : std::as_const(m_favoriteTiles)) {
@@ -334,7 +343,20 @@ void VendorPickerDialog::rebuildFavoriteTiles() {
         old->deleteLater();
     }
     m_favoriteTiles.clear();
+    m_matchingFavorites.clear();
     for (const QString& name : std::as_const(m_favorites)) {
+        if (matchesVendorSearch(name, m_searchQuery)) {
+            m_matchingFavorites.append(name);
+        }
+    }
+    appendFavoriteTiles();
+}
+
+void VendorPickerDialog::appendFavoriteTiles() {
+    const qsizetype end =
+        std::min(m_matchingFavorites.size(), m_favoriteTiles.size() + tilesPerBatch);
+    for (qsizetype i = m_favoriteTiles.size(); i < end; ++i) {
+        const QString name = m_matchingFavorites.at(i);
         auto* tile = vendorTile(name, QStringLiteral("favoriteTile"), m_favoritesSection);
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeFavoriteButton"));
@@ -352,13 +374,18 @@ void VendorPickerDialog::rebuildFavoriteTiles() {
     }
 }
 
-void VendorPickerDialog::refresh() {
-    bool anyFavorite = false;
-    for (Tile* tile : std::as_const(m_favoriteTiles)) {
-        const bool match = matchesVendorSearch(tile->title(), m_searchQuery);
-        tile->setVisible(match);
-        anyFavorite = anyFavorite || match;
+void VendorPickerDialog::appendTilesIfLastInView() {
+    if (m_favoriteTiles.size() >= m_matchingFavorites.size() || m_favoriteTiles.isEmpty()) {
+        return;
     }
+    const int lastTileTop = m_favoriteTiles.last()->mapTo(m_results->viewport(), QPoint(0, 0)).y();
+    if (lastTileTop < m_results->viewport()->height()) {
+        appendFavoriteTiles();
+    }
+}
+
+void VendorPickerDialog::refresh() {
+    const bool anyFavorite = !m_matchingFavorites.isEmpty();
     bool anyHistory = false;
     for (Tile* tile : std::as_const(m_historyTiles)) {
         const bool match = matchesVendorSearch(tile->title(), m_searchQuery);

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace qm {
@@ -65,6 +66,8 @@ private:
     void onFavoritesLoaded(const QStringList& favorites);
     void setFavorites(const QStringList& favorites);
     void rebuildFavoriteTiles();
+    void appendFavoriteTiles();
+    void appendTilesIfLastInView();
     void refresh();
     void choose(const QString& name);
 
@@ -82,11 +85,13 @@ private:
 
     QLineEdit* m_search = nullptr;
     QWidget* m_sections = nullptr;
+    QScrollArea* m_results = nullptr;
     QWidget* m_noResults = nullptr;
     QLabel* m_noResultsMessage = nullptr;
     QWidget* m_favoritesSection = nullptr;
     QVBoxLayout* m_favoriteTilesLayout = nullptr;
-    QList<Tile*> m_favoriteTiles;
+    QList<Tile*> m_favoriteTiles;    // built so far, for matching names only
+    QStringList m_matchingFavorites; // the favorites that match the search
     QWidget* m_addEntry = nullptr;
     QWidget* m_exchangeRow = nullptr;
     QWidget* m_historySection = nullptr;
