@@ -84,12 +84,17 @@ BENCHMARK(BM_NormalizeMultiPage)->Unit(benchmark::kMillisecond);
 const std::vector<const char16_t*>& allPatterns() {
     static const std::vector<const char16_t*> list = [] {
         std::vector<const char16_t*> sources;
-        sources.insert(sources.end(), patterns::dates.begin(), patterns::dates.end());
-        sources.insert(sources.end(), patterns::amounts.begin(), patterns::amounts.end());
-        sources.insert(sources.end(), patterns::extraDates.begin(), patterns::extraDates.end());
-        sources.insert(sources.end(), patterns::extraAmounts.begin(), patterns::extraAmounts.end());
-        sources.insert(sources.end(), patterns::registrationNumbers.begin(),
-                       patterns::registrationNumbers.end());
+        // One by one: GCC 12 warns falsely about range inserts from std::array
+        // in optimised builds.
+        const auto append = [&sources](const auto& group) {
+            for (const char16_t* source : group)
+                sources.push_back(source);
+        };
+        append(patterns::dates);
+        append(patterns::amounts);
+        append(patterns::extraDates);
+        append(patterns::extraAmounts);
+        append(patterns::registrationNumbers);
         return sources;
     }();
     return list;
