@@ -100,6 +100,13 @@ private:
         return true;
     }
 
+    bool failsAtOnce(int pc, qsizetype position) const {
+        const detail::Instruction& in = m_program.instructions[size_t(pc)];
+        return in.op == Op::Char &&
+               (position >= m_text.size() ||
+                !m_program.sets[size_t(in.arg)].contains(m_text[position].unicode()));
+    }
+
     bool run(int pc, qsizetype position) {
         const auto& code = m_program.instructions;
         const qsizetype length = m_text.size();
@@ -117,6 +124,12 @@ private:
             case Op::Split:
                 if (!markOnce(in.arg, position))
                     return false;
+                // A first choice that fails on its first unit would only hand
+                // over to the second: go there at once.
+                if (failsAtOnce(in.x, position)) {
+                    pc = in.y;
+                    continue;
+                }
                 m_stack.push_back({in.y, position, -1, 0});
                 pc = in.x;
                 continue;
