@@ -460,13 +460,11 @@ QStringList runTwice(const QString& script, const QString& configHome) {
 
 constexpr int loopRuns = 100;
 
-// Disabled in the suite: with the lock, 200-operation loops lose nothing in
-// almost every run, but about one run in ten (under heavy machine load) still
-// loses one update of 200; the cause is not found yet (the lock file and the
-// settings file's change detection are the suspects). Run them with
-// --gtest_also_run_disabled_tests. Without the lock they lose about half.
+// Two processes changing the store at once, 200 changes: every one survives.
+// Without the lock about half were lost; with the lock but a read that could
+// come from QSettings' cache, about one run in eight lost one.
 
-TEST_F(Cli, DISABLED_TwoProcessesAddingFavoritesLoseNone) {
+TEST_F(Cli, TwoProcessesAddingFavoritesLoseNone) {
     const QStringList errors = runTwice(
         QStringLiteral("i=0; while [ $i -lt %1 ]; do i=$((i+1)); "
                        "\"$0\" favorites add \"$1-$i\" >/dev/null || echo \"failed $1-$i\" >&2; "
@@ -481,7 +479,7 @@ TEST_F(Cli, DISABLED_TwoProcessesAddingFavoritesLoseNone) {
     EXPECT_EQ(names.size(), 2 * loopRuns);
 }
 
-TEST_F(Cli, DISABLED_TwoProcessesFilingCountEveryUse) {
+TEST_F(Cli, TwoProcessesFilingCountEveryUse) {
     for (const char* tag : {"a", "b"}) {
         for (int i = 1; i <= loopRuns; ++i) {
             EXPECT_TRUE(writeFile(

@@ -25,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace qm;
@@ -323,6 +325,33 @@ TEST_F(Store, AWriterWaitsForTheLockOfAnotherProcess) {
     other.unlock();
     writer.join();
     EXPECT_TRUE(written);
+}
+
+// Another process renamed a new text of the same size into place within the
+// millisecond that this process's cached copy carries: QSettings sees the same
+// size and time and would keep the old text. A change under the lock must
+// start from the file all the same.
+TEST_F(Store, AChangeStartsFromTheFileWhenSizeAndTimeLookUnchanged) {
+    const QString key = QString::fromLatin1(settings_keys::saveDirectory);
+    put(settings_keys::saveDirectory, QStringLiteral("/first"));
+    ASSERT_EQ(m_store.readString(key), QStringLiteral("/first"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &before), 0);
+    QByteArray text = readFile(iniPath());
+    ASSERT_TRUE(text.contains("=/first\n"));
+    text.replace("=/first\n", "=/other\n");
+    ASSERT_TRUE(writeFile(iniPath(), text));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(iniPath()).constData(), times, 0), 0);
+    ASSERT_EQ(QFileInfo(iniPath()).size(), qint64(before.st_size));
+
+    std::optional<QString> seen;
+    m_store.updateString(key, [&](const std::optional<QString>& current) {
+        seen = current;
+        return std::optional<QString>(QStringLiteral("/third"));
+    });
+    EXPECT_EQ(seen, QStringLiteral("/other"));
+    EXPECT_EQ(stored(settings_keys::saveDirectory), QStringLiteral("/third"));
 }
 
 // ---- favorites store ------------------------------------------------------------------

@@ -114,13 +114,15 @@ qint64 modifiedMs(const QByteArray& path) {
 }
 #endif
 
-// QSettings notices another process's write by the file's size and its
-// modification time in milliseconds. Two writes of the same size within one
-// millisecond (one count going from 11 to 12, say) would look like no change
-// and the second process would go on with the old value. Every write made
-// under the lock therefore leaves the file with a later millisecond than the
-// one before it.
-void advanceModificationTime(const QString& file, qint64 previousMs) {
+// QSettings notices another process's write only by the file's size and its
+// modification time in milliseconds, and the time it keeps for what it read
+// may be one it took after reading: a process that read the old text while
+// another process renamed the new one into place keeps the old text under the
+// new file's size and time, and sees no change at its next sync(). Moving the
+// file's time past every time it has had makes the next sync() read the file
+// again: done after every write (for readers in other processes) and on
+// taking the lock (so what a change starts from is the file's current text).
+void moveModificationTimePast(const QString& file, qint64 previousMs) {
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(file);
     const qint64 nowMs = modifiedMs(path);
@@ -227,7 +229,7 @@ void SettingsStore::writeLocked(const QString& key, const QString& value) {
         throw FileSystemError(QStringLiteral("Cannot write settings: ") + cause, location());
     }
     if (m_settings->format() == QSettings::IniFormat) {
-        advanceModificationTime(m_settings->fileName(), previousMs);
+        moveModificationTimePast(m_settings->fileName(), previousMs);
     }
 }
 
@@ -244,6 +246,7 @@ void SettingsStore::exclusively(const std::function<void()>& work) {
                                   m_lockFilePath);
         }
         locks.held.insert(m_lockFilePath, file);
+        forgetCachedText();
     }
     ++depth;
     struct Release {
@@ -256,6 +259,20 @@ void SettingsStore::exclusively(const std::function<void()>& work) {
         }
     } release{locks, m_lockFilePath};
     work();
+}
+
+void SettingsStore::forgetCachedText() {
+    const QMutexLocker lock(&m_mutex);
+    if (m_settings->format() != QSettings::IniFormat) {
+        return;
+    }
+#ifdef Q_OS_UNIX
+    // The current time is a time the file may already have had (several
+    // writes within one millisecond); its own time plus one is not.
+    const QString file = m_settings->fileName();
+    moveModificationTimePast(file, modifiedMs(QFile::encodeName(file)));
+#endif
+    m_settings->sync();
 }
 
 std::optional<QString> SettingsStore::updateString(

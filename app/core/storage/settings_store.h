@@ -74,6 +74,9 @@ public:
 
 private:
     void writeLocked(const QString& key, const QString& value);
+    // With the lock just taken: makes the next read come from the file, not
+    // from what QSettings cached before another process's last write.
+    void forgetCachedText();
 
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
