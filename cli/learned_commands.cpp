@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "core/base/errors.h"
 #include "core/base/json_text.h"
+#include "core/storage/damaged_value.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/learned_vendor_numbers.h"
 
@@ -37,15 +38,25 @@ int usageFailure(Streams io, const std::string& problem) {
     return exitUsage;
 }
 
+void reportDamage(const std::optional<StoreDamage>& damage, Streams io) {
+    if (damage && damage->newlyKept) {
+        io.err << "警告: " << damagedStoreNotice(*damage, QStringLiteral("登録番号")).toStdString()
+               << '\n';
+    }
+}
+
 int forget(const QString& number, Streams io) {
     SettingsStore store;
-    LearnedVendorNumbers numbers = loadLearnedVendorNumbers(store);
-    if (!numbers.forget(number)) {
+    std::optional<StoreDamage> damage;
+    loadLearnedVendorNumbers(store, &damage);
+    reportDamage(damage, io);
+    bool known = false;
+    const LearnedVendorNumbers numbers = forgetLearnedVendorNumber(store, number, &known);
+    if (!known) {
         io.err << "quillmarsh-cli learned forget: " << number.toStdString()
                << " is not a learned number\n";
         return exitFailed;
     }
-    saveLearnedVendorNumbers(store, numbers);
     io.out << numbersObject(numbers).toStdString() << '\n';
     return exitOk;
 }
@@ -59,8 +70,11 @@ int runLearned(const QStringList& args, Streams io) {
     }
     try {
         if (args.size() == 1 && args[0] == u"list") {
-            const SettingsStore store;
-            io.out << numbersObject(loadLearnedVendorNumbers(store)).toStdString() << '\n';
+            SettingsStore store;
+            std::optional<StoreDamage> damage;
+            const LearnedVendorNumbers numbers = loadLearnedVendorNumbers(store, &damage);
+            reportDamage(damage, io);
+            io.out << numbersObject(numbers).toStdString() << '\n';
             return exitOk;
         }
         if (args.size() == 2 && args[0] == u"forget")

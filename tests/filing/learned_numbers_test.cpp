@@ -2,6 +2,7 @@
 // values, and what a filing teaches. Real INI files in temporary folders.
 
 #include "core/base/errors.h"
+#include "core/storage/damaged_value.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/learned_vendor_numbers.h"
@@ -77,45 +78,114 @@ TEST_F(Learned, AbsentKeyReadsAsEmptyAndWritesNothing) {
     EXPECT_FALSE(stored());
 }
 
-// Loaded all or nothing: one bad member empties the whole list, the failure
-// goes to the debug log, and the stored text waits for the next filing.
-TEST_F(Learned, DamagedValuesReadAsEmptyAndAreReplacedByTheNextLearning) {
-    const QString good = "{\"number\":\"T1234567890123\",\"vendor\":\"A\","
-                         "\"learnedAt\":\"2024-05-01T09:00:00.000\"}";
-    const QStringList damaged = {
-        "",
-        "not json",
-        "[]",
-        "{\"numbers\":[" + good + "]}",
-        "{\"version\":2,\"numbers\":[" + good + "]}",
-        "{\"version\":\"1\",\"numbers\":[" + good + "]}",
-        "{\"version\":1.0,\"numbers\":[" + good + "]}",
-        "{\"version\":1,\"numbers\":{}}",
-        "{\"version\":1,\"numbers\":[" + good + ",42]}",
-        "{\"version\":1,\"numbers\":[" + good + "," + good + "]}",
-        "{\"version\":1,\"numbers\":[{\"number\":\"T123\",\"vendor\":\"A\","
-        "\"learnedAt\":\"2024-05-01\"}]}",
-        "{\"version\":1,\"numbers\":[{\"number\":\"T1234567890123\",\"vendor\":\"\","
-        "\"learnedAt\":\"2024-05-01\"}]}",
-        "{\"version\":1,\"numbers\":[{\"number\":\"T1234567890123\",\"vendor\":\"A\","
-        "\"learnedAt\":\"yesterday\"}]}",
-        "{\"version\":1,\"numbers\":[{\"number\":\"T1234567890123\",\"vendor\":7,"
-        "\"learnedAt\":\"2024-05-01\"}]}",
-    };
-    for (const QString& value : damaged) {
-        SCOPED_TRACE(value.toStdString());
-        put(value);
-        DebugLines log;
-        EXPECT_TRUE(loadLearnedVendorNumbers(m_store).isEmpty());
-        EXPECT_EQ(log.startingWith(QStringLiteral("登録番号の読み込みに失敗: ")).size(), 1);
-        EXPECT_EQ(stored(), value);
-    }
-    EXPECT_TRUE(learnVendorNumber(m_store, "登録番号 T7120001168421", "Xserver", at(5, 9)));
+const QString goodEntry = "{\"number\":\"T1234567890123\",\"vendor\":\"A\","
+                          "\"learnedAt\":\"2024-05-01T09:00:00.000\"}";
+const QString otherEntry = "{\"number\":\"T7120001168421\",\"vendor\":\"B\","
+                           "\"learnedAt\":\"2024-05-02T09:00:00.000\"}";
+
+struct DamagedNumbersCase {
+    QString stored;
+    QStringList readable; // numbers loaded, in order
+};
+
+class DamagedNumbers : public Learned, public ::testing::WithParamInterface<DamagedNumbersCase> {};
+
+// One damaged entry does not take the others with it; the damaged text is kept
+// under a backup key before anything writes, and the next learning keeps the
+// readable entries.
+TEST_P(DamagedNumbers, KeepTheReadableEntriesAndTheDamagedText) {
+    const DamagedNumbersCase& c = GetParam();
+    put(c.stored);
+    DebugLines log;
+    std::optional<StoreDamage> damage;
+    const LearnedVendorNumbers loaded = loadLearnedVendorNumbers(m_store, &damage);
+    QStringList numbers;
+    for (const LearnedVendorNumbers::Entry& entry : loaded.entries())
+        numbers.append(entry.number);
+    EXPECT_EQ(numbers, c.readable);
+    ASSERT_TRUE(damage);
+    EXPECT_EQ(damage->key, QString::fromLatin1(learnedVendorNumbersKey));
+    EXPECT_EQ(damage->backupKey, QStringLiteral("learned_vendor_numbers_damaged"));
+    EXPECT_TRUE(damage->newlyKept);
+    EXPECT_EQ(SettingsStore(iniPath()).readString(damage->backupKey), c.stored);
+    EXPECT_EQ(log.startingWith(QStringLiteral("登録番号の一部が壊れています。")).size(), 1);
+    // Loading writes only the backup; the damaged value stays until a change.
+    EXPECT_EQ(stored(), c.stored);
+
+    // Loading again: the same copy, nothing new to tell.
+    std::optional<StoreDamage> again;
+    loadLearnedVendorNumbers(m_store, &again);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->newlyKept);
+
+    EXPECT_TRUE(learnVendorNumber(m_store, "登録番号 T5555555555555", "Xserver", at(5, 9)));
+    QStringList after;
     const LearnedVendorNumbers reread = loadLearnedVendorNumbers(m_store);
-    ASSERT_EQ(reread.entries().size(), 1);
-    EXPECT_EQ(reread.entries()[0].number, "T7120001168421");
-    // the good member of a damaged list is not kept: nothing was loaded
-    EXPECT_FALSE(reread.vendorByNumber().contains("T1234567890123"));
+    for (const LearnedVendorNumbers::Entry& entry : reread.entries())
+        after.append(entry.number);
+    EXPECT_EQ(after, c.readable + QStringList{"T5555555555555"});
+    EXPECT_EQ(SettingsStore(iniPath()).readString(damage->backupKey), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Learned, DamagedNumbers,
+    ::testing::Values(
+        DamagedNumbersCase{"not json", {}}, DamagedNumbersCase{"[]", {}},
+        DamagedNumbersCase{"{\"numbers\":[" + goodEntry + "]}", {}},
+        DamagedNumbersCase{"{\"version\":2,\"numbers\":[" + goodEntry + "]}", {}},
+        DamagedNumbersCase{"{\"version\":\"1\",\"numbers\":[" + goodEntry + "]}", {}},
+        DamagedNumbersCase{"{\"version\":1.0,\"numbers\":[" + goodEntry + "]}", {}},
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":{}}", {}},
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":[" + goodEntry + ",42," + otherEntry + "]}",
+                           {"T1234567890123", "T7120001168421"}},
+        // the first of a number stored twice is kept
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":[" + goodEntry + "," + otherEntry +
+                               ",{\"number\":\"T1234567890123\",\"vendor\":\"Z\","
+                               "\"learnedAt\":\"2024-05-03\"}]}",
+                           {"T1234567890123", "T7120001168421"}},
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":[{\"number\":\"T123\",\"vendor\":\"A\","
+                           "\"learnedAt\":\"2024-05-01\"}," +
+                               otherEntry + "]}",
+                           {"T7120001168421"}},
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":[{\"number\":\"T1234567890123\","
+                           "\"vendor\":\"\",\"learnedAt\":\"2024-05-01\"}," +
+                               otherEntry + "]}",
+                           {"T7120001168421"}},
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":[" + otherEntry +
+                               ",{\"number\":\"T1234567890123\",\"vendor\":\"A\","
+                               "\"learnedAt\":\"yesterday\"}]}",
+                           {"T7120001168421"}},
+        DamagedNumbersCase{"{\"version\":1,\"numbers\":[{\"number\":\"T1234567890123\","
+                           "\"vendor\":7,\"learnedAt\":\"2024-05-01\"}," +
+                               otherEntry + "]}",
+                           {"T7120001168421"}}));
+
+TEST_F(Learned, AnEmptyStoredValueIsNoDamage) {
+    put("");
+    std::optional<StoreDamage> damage;
+    EXPECT_TRUE(loadLearnedVendorNumbers(m_store, &damage).isEmpty());
+    EXPECT_FALSE(damage);
+    EXPECT_FALSE(SettingsStore(iniPath()).readString("learned_vendor_numbers_damaged"));
+}
+
+TEST_F(Learned, ForgettingReadsTheStoredListNotAnOldCopy) {
+    ASSERT_TRUE(learnVendorNumber(m_store, "T7120001168421", "Xserver", at(1, 9)));
+    const LearnedVendorNumbers shown = loadLearnedVendorNumbers(m_store);
+    // another process learns a number meanwhile
+    SettingsStore other(iniPath());
+    ASSERT_TRUE(learnVendorNumber(other, "T1234567890123", "A", at(1, 10)));
+    bool known = false;
+    const LearnedVendorNumbers left = forgetLearnedVendorNumber(m_store, "T7120001168421", &known);
+    EXPECT_TRUE(known);
+    ASSERT_EQ(left.entries().size(), 1);
+    EXPECT_EQ(left.entries()[0].number, "T1234567890123");
+    EXPECT_EQ(loadLearnedVendorNumbers(m_store).entries(), left.entries());
+    EXPECT_EQ(shown.entries().size(), 1);
+
+    const std::optional<QString> before = stored();
+    forgetLearnedVendorNumber(m_store, "T9999999999999", &known);
+    EXPECT_FALSE(known);
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(Learned, AFilingTeachesOnlyATextWithExactlyOneNumber) {

@@ -4,7 +4,10 @@
 #include "core/base/errors.h"
 #include "core/base/json_text.h"
 #include "core/base/timestamp.h"
+#include "core/storage/damaged_value.h"
 #include "core/storage/settings_store.h"
+
+#include <QSet>
 
 #include <stdexcept>
 
@@ -18,6 +21,21 @@ QString requiredString(const ordered_json& object, const char* member) {
     if (found == object.end() || !found->is_string())
         throw std::runtime_error(std::string("\"") + member + "\" is not a string");
     return QString::fromStdString(found->get<std::string>());
+}
+
+// The "numbers" array of a stored object of this build's version; nullptr for
+// anything else.
+const ordered_json* storedNumbers(const ordered_json& json) {
+    if (!json.is_object())
+        return nullptr;
+    const auto version = json.find("version");
+    if (version == json.end() || !version->is_number_integer() ||
+        version->get<long long>() != LearnedVendorNumbers::storedVersion)
+        return nullptr;
+    const auto numbers = json.find("numbers");
+    if (numbers == json.end() || !numbers->is_array())
+        return nullptr;
+    return &*numbers;
 }
 
 LearnedVendorNumbers::Entry entryFromJson(const ordered_json& json) {
@@ -99,13 +117,9 @@ LearnedVendorNumbers LearnedVendorNumbers::fromStoredJson(const QString& text) {
     const ordered_json json = json_text::parse(text);
     if (!json.is_object())
         throw std::runtime_error("the learned numbers are not a JSON object");
-    const auto version = json.find("version");
-    if (version == json.end() || !version->is_number_integer() ||
-        version->get<long long>() != storedVersion)
-        throw std::runtime_error("the learned numbers have an unknown version");
-    const auto numbers = json.find("numbers");
-    if (numbers == json.end() || !numbers->is_array())
-        throw std::runtime_error("\"numbers\" is not an array");
+    const ordered_json* numbers = storedNumbers(json);
+    if (!numbers)
+        throw std::runtime_error("the learned numbers have an unknown version or no \"numbers\"");
     LearnedVendorNumbers learned;
     for (const ordered_json& item : *numbers) {
         const Entry entry = entryFromJson(item);
@@ -118,21 +132,100 @@ LearnedVendorNumbers LearnedVendorNumbers::fromStoredJson(const QString& text) {
     return learned;
 }
 
-LearnedVendorNumbers loadLearnedVendorNumbers(const SettingsStore& store) {
+LearnedVendorNumbers LearnedVendorNumbers::readableEntries(const QString& text, bool& damaged) {
+    const std::optional<ordered_json> json =
+        json_text::parseAs(text, ordered_json::value_t::object);
+    const ordered_json* numbers = json ? storedNumbers(*json) : nullptr;
+    damaged = !numbers;
+    LearnedVendorNumbers learned;
+    if (!numbers)
+        return learned;
+    QSet<QString> seen;
+    for (const ordered_json& item : *numbers) {
+        try {
+            const Entry entry = entryFromJson(item);
+            if (seen.contains(entry.number)) {
+                damaged = true;
+                continue;
+            }
+            seen.insert(entry.number);
+            learned.m_entries.append(entry);
+        } catch (const std::exception&) {
+            damaged = true;
+        }
+    }
+    return learned;
+}
+
+namespace {
+
+QString numbersKey() {
+    return QString::fromLatin1(learnedVendorNumbersKey);
+}
+
+// The stored numbers as far as they can be read; a damaged text is kept under
+// a backup key first. Call with the store's lock held. Throws when the store
+// cannot be read or the backup cannot be written.
+LearnedVendorNumbers readKeepingDamage(SettingsStore& store, std::optional<StoreDamage>* damage) {
+    const std::optional<QString> text = store.readString(numbersKey());
+    if (!text || text->isEmpty())
+        return {};
+    bool damaged = false;
+    LearnedVendorNumbers numbers = LearnedVendorNumbers::readableEntries(*text, damaged);
+    if (damaged) {
+        const StoreDamage kept = keepDamagedValue(store, numbersKey(), *text);
+        debugLog(QStringLiteral("登録番号の一部が壊れています。読み取れた番号: ") +
+                 QString::number(numbers.entries().size()) + QStringLiteral("件、退避先: ") +
+                 kept.backupKey);
+        if (damage)
+            *damage = kept;
+    }
+    return numbers;
+}
+
+} // namespace
+
+LearnedVendorNumbers loadLearnedVendorNumbers(SettingsStore& store,
+                                              std::optional<StoreDamage>* damage) {
     try {
-        const std::optional<QString> text =
-            store.readString(QString::fromLatin1(learnedVendorNumbersKey));
-        if (!text)
-            return {};
-        return LearnedVendorNumbers::fromStoredJson(*text);
+        LearnedVendorNumbers numbers;
+        store.exclusively([&] { numbers = readKeepingDamage(store, damage); });
+        return numbers;
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("登録番号の読み込みに失敗: ") + describeFailure(failure));
+    }
+    // Without the lock or the backup (a read-only settings folder): what can
+    // be read, the stored text left as it is.
+    try {
+        bool damaged = false;
+        const std::optional<QString> text = store.readString(numbersKey());
+        return text ? LearnedVendorNumbers::readableEntries(*text, damaged)
+                    : LearnedVendorNumbers();
+    } catch (const std::exception&) {
         return {};
     }
 }
 
 void saveLearnedVendorNumbers(SettingsStore& store, const LearnedVendorNumbers& numbers) {
-    store.writeString(QString::fromLatin1(learnedVendorNumbersKey), numbers.toStoredJson());
+    store.exclusively([&] {
+        readKeepingDamage(store, nullptr);
+        store.writeString(numbersKey(), numbers.toStoredJson());
+    });
+}
+
+LearnedVendorNumbers forgetLearnedVendorNumber(SettingsStore& store, const QString& number,
+                                               bool* wasKnown) {
+    LearnedVendorNumbers numbers;
+    bool known = false;
+    store.exclusively([&] {
+        numbers = readKeepingDamage(store, nullptr);
+        known = numbers.forget(number);
+        if (known)
+            store.writeString(numbersKey(), numbers.toStoredJson());
+    });
+    if (wasKnown)
+        *wasKnown = known;
+    return numbers;
 }
 
 } // namespace qm

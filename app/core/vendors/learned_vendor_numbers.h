@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace qm {
 
 class SettingsStore;
+struct StoreDamage;
 
 // Settings key of the learned registration numbers; separate from the usage
 // history so that either can be damaged or reset without the other.
@@ -43,6 +45,10 @@ public:
     QString toStoredJson() const;
     // All-or-nothing: throws on any fault, another version included.
     static LearnedVendorNumbers fromStoredJson(const QString& text);
+    // Every entry that can be read; `damaged` tells whether anything could
+    // not (not this version's object, an entry that does not decode, a number
+    // stored a second time: the first is kept). Never throws.
+    static LearnedVendorNumbers readableEntries(const QString& text, bool& damaged);
 
     static bool isRegistrationNumber(const QString& text);
 
@@ -50,10 +56,20 @@ private:
     QList<Entry> m_entries;
 };
 
-// Absent key or any failure: empty (the failure goes to the debug log). The
-// stored text stays until the next save replaces it. Blocking.
-LearnedVendorNumbers loadLearnedVendorNumbers(const SettingsStore& store);
-// Rewrites the whole list; throws FileSystemError on a failed write. Blocking.
+// Every entry that can be read from the store; absent key or a store that
+// cannot be read: empty (the failure goes to the debug log). A damaged stored
+// text is first kept under a backup key (see keepDamagedValue) and `damage`,
+// when given, says where. Never throws. Blocking (takes the store's lock).
+LearnedVendorNumbers loadLearnedVendorNumbers(SettingsStore& store,
+                                              std::optional<StoreDamage>* damage = nullptr);
+// Rewrites the whole list (a damaged stored text is kept first); throws
+// FileSystemError on a failed write. Blocking.
 void saveLearnedVendorNumbers(SettingsStore& store, const LearnedVendorNumbers& numbers);
+// Forgets one number as a read-modify-write under the store's lock, so
+// numbers other processes learned meanwhile are kept. Returns the list as
+// stored afterwards; writes nothing when the number is not known. Throws
+// FileSystemError when the store cannot be read or written. Blocking.
+LearnedVendorNumbers forgetLearnedVendorNumber(SettingsStore& store, const QString& number,
+                                               bool* wasKnown = nullptr);
 
 } // namespace qm

@@ -116,9 +116,15 @@ QWidget* LearnedNumbersCard::numberRow(const LearnedVendorNumbers::Entry& entry)
 }
 
 void LearnedNumbersCard::forget(const QString& number) {
-    LearnedVendorNumbers changed = m_numbers;
-    if (changed.forget(number))
-        store(changed);
+    if (!m_store)
+        return;
+    // From the stored list, not the rows shown: numbers learned meanwhile by
+    // a filing in another window or the command line stay.
+    try {
+        setNumbers(forgetLearnedVendorNumber(*m_store, number));
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("登録番号の保存に失敗: ") + describeFailure(failure));
+    }
 }
 
 void LearnedNumbersCard::forgetAll() {
