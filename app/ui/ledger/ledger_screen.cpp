@@ -11,7 +11,8 @@
 #include "services/page_navigator.h"
 #include "services/program_runner.h"
 #include "services/url_launcher.h"
-#include "ui/style/widget_icons.h"
+#include "ui/style/app_icons.h"
+#include "ui/style/page_styles.h"
 
 #include <QDate>
 #include <QFutureWatcher>
@@ -49,8 +50,9 @@ QLineEdit* filterField(const QString& objectName, const QString& placeholder, in
 // A field whose text cannot be used is marked and left out of the search.
 void markValidity(QLineEdit* field, bool valid) {
     field->setStyleSheet(valid ? QString()
-                               : QStringLiteral("QLineEdit { border: 2px solid #D32F2F;"
-                                                " border-radius: 4px; padding: 1px 3px; }"));
+                               : QStringLiteral("QLineEdit { border: 2px solid %1;"
+                                                " border-radius: 4px; padding: 1px 3px; }")
+                                     .arg(theme::css(theme::error())));
 }
 
 QString dateKey(QLineEdit* field) {
@@ -153,13 +155,12 @@ LedgerScreen::LedgerScreen(PageNavigator& navigator, const AppServices& services
 QWidget* LedgerScreen::buildTopBar() {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("ledgerTopBar"));
-    bar->setStyleSheet(QStringLiteral(
-        "QFrame#ledgerTopBar { background-color: white; border-bottom: 1px solid #E0E0E0; }"));
+    bar->setStyleSheet(style::topBarSheet(bar->objectName()));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 16, 6);
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(icons::back());
+    back->setIcon(appIcon(AppIcon::Back));
     back->setIconSize(QSize(24, 24));
     back->setToolTip(QStringLiteral("戻る"));
     back->setAutoRaise(true);
@@ -228,7 +229,8 @@ QWidget* LedgerScreen::buildActionRow() {
     m_openButton->setObjectName(QStringLiteral("openDocument"));
     m_folderButton = new QPushButton(QStringLiteral("フォルダを表示"), row);
     m_folderButton->setObjectName(QStringLiteral("showInFolder"));
-    m_exportButton = new QPushButton(icons::download(), QStringLiteral("CSVに書き出す"), row);
+    m_exportButton =
+        new QPushButton(appIcon(AppIcon::Download), QStringLiteral("CSVに書き出す"), row);
     m_exportButton->setObjectName(QStringLiteral("exportCsv"));
     m_openButton->setEnabled(false);
     m_folderButton->setEnabled(false);

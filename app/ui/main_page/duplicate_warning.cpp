@@ -1,5 +1,7 @@
 #include "ui/main_page/duplicate_warning.h"
 
+#include "ui/style/app_theme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,10 +11,11 @@ namespace qm {
 
 DuplicateWarning::DuplicateWarning(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("duplicateWarning"));
-    setStyleSheet(QStringLiteral(
-        "QFrame#duplicateWarning { background-color: #FFF4E5; border: 2px solid #F57C00;"
-        " border-radius: 10px; }"
-        "QLabel { background: transparent; color: #5D3200; }"));
+    setStyleSheet(QStringLiteral("QFrame#duplicateWarning { background-color: %1;"
+                                 " border: 2px solid %2; border-radius: 10px; }"
+                                 "QLabel { background: transparent; color: %3; }")
+                      .arg(theme::css(theme::warningContainer()), theme::css(theme::warning()),
+                           theme::css(theme::onWarningContainer())));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);

@@ -224,9 +224,10 @@ void PdfTestPage::buildBody() {
     m_textArea->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_textArea->setFont(style::courier(12));
     m_textArea->setMinimumHeight(160);
-    m_textArea->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: white; border: 1px solid #C9C4D0; border-radius: 8px;"
-        " padding: 6px; }"));
+    m_textArea->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1;"
+                       " border-radius: 8px; padding: 6px; }")
+            .arg(theme::css(theme::fieldBorder())));
 
     m_columnLayout->addWidget(m_saveFolderRow);
     m_columnLayout->addWidget(m_pickButton);
@@ -244,7 +245,7 @@ void PdfTestPage::buildBody() {
 
     m_divider = new QFrame;
     m_divider->setFrameShape(QFrame::VLine);
-    m_divider->setStyleSheet(QStringLiteral("color: #D6D1DC;"));
+    m_divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::paneDivider())));
     m_divider->setFixedWidth(1);
 
     // The column scrolls above the confirm button, which stays at its bottom

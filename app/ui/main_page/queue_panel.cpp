@@ -1,5 +1,8 @@
 #include "ui/main_page/queue_panel.h"
 
+#include "ui/style/app_theme.h"
+#include "ui/style/page_styles.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -18,8 +21,8 @@ QString fileNameOf(const QString& path) {
 
 QueuePanel::QueuePanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("queuePanel"));
-    setStyleSheet(QStringLiteral("QFrame#queuePanel { background-color: #F3EDF7;"
-                                 " border: 1px solid #D0C4DC; border-radius: 10px; }"));
+    setStyleSheet(
+        style::cardSheet(objectName(), theme::surfaceContainer(), theme::containerBorder(), 10));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(6);

@@ -123,7 +123,7 @@ ReceiptPreviewPanel::ReceiptPreviewPanel(PdfViewerController& controller, QWidge
     m_view->setDocumentMargins(QMargins(8, 8, 8, 8));
     m_view->setFrameShape(QFrame::NoFrame);
     auto viewPalette = m_view->palette();
-    viewPalette.setColor(QPalette::Dark, QColor(0x9E, 0x9E, 0x9E));
+    viewPalette.setColor(QPalette::Dark, theme::previewBackdrop());
     m_view->setPalette(viewPalette);
     m_view->viewport()->installEventFilter(this);
     m_controller.attach(m_view);
@@ -184,13 +184,13 @@ void ReceiptPreviewPanel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    painter.fillPath(shape, QColor(0x9E, 0x9E, 0x9E));
+    painter.fillPath(shape, theme::previewBackdrop());
     QPainterPath header;
     header.addRoundedRect(QRectF(0, 0, width(), m_header->height() + cornerRadius), cornerRadius,
                           cornerRadius);
     painter.fillPath(header.intersected(shape), theme::primary());
     painter.fillRect(QRectF(0, m_header->height(), width(), cornerRadius),
-                     QColor(0x9E, 0x9E, 0x9E));
+                     theme::previewBackdrop());
 }
 
 bool ReceiptPreviewPanel::eventFilter(QObject* watched, QEvent* event) {

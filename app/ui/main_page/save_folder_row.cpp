@@ -57,12 +57,12 @@ void SaveFolderRow::setSaveDirectory(const QString& path) {
         auto font = style::courier(14);
         font.setUnderline(true);
         m_folder->setFont(font);
-        m_folder->setStyleSheet(QStringLiteral("color: %1;").arg(theme::primary().name()));
+        style::setTextColor(m_folder, theme::primary());
         m_folder->setFullText(path);
         m_folder->setToolTip(QStringLiteral("保存先フォルダを開く"));
     } else {
         m_folder->setFont(font());
-        m_folder->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        style::setTextColor(m_folder, theme::hintText());
         m_folder->setFullText(QStringLiteral("未設定"));
         m_folder->setToolTip(QStringLiteral("保存先を設定してください"));
     }

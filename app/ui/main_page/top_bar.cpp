@@ -45,13 +45,13 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
 
     m_previewToggle = iconButton(QStringLiteral("previewToggle"), this);
     m_settings = iconButton(QStringLiteral("settingsButton"), this);
-    m_settings->setIcon(appIcon(AppIcon::Settings, QColor(0x1D, 0x1B, 0x20)));
+    m_settings->setIcon(appIcon(AppIcon::Settings, theme::onSurface()));
     m_settings->setToolTip(QStringLiteral("設定"));
 
     m_ledger = new QToolButton(this);
     m_ledger->setObjectName(QStringLiteral("ledgerButton"));
     m_ledger->setAutoRaise(true);
-    m_ledger->setIcon(appIcon(AppIcon::Folder, QColor(0x1D, 0x1B, 0x20)));
+    m_ledger->setIcon(appIcon(AppIcon::Folder, theme::onSurface()));
     m_ledger->setIconSize(QSize(22, 22));
     m_ledger->setText(QStringLiteral("保存済みの領収書"));
     m_ledger->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -89,8 +89,8 @@ void TopBar::setTitle(const QString& title) {
 
 void TopBar::setPreviewToggle(bool visible, bool previewShown) {
     m_previewToggle->setVisible(visible);
-    m_previewToggle->setIcon(appIcon(previewShown ? AppIcon::PdfFilled : AppIcon::PdfOutlined,
-                                     QColor(0x1D, 0x1B, 0x20)));
+    m_previewToggle->setIcon(
+        appIcon(previewShown ? AppIcon::PdfFilled : AppIcon::PdfOutlined, theme::onSurface()));
     m_previewToggle->setToolTip(previewShown ? QStringLiteral("領収書プレビューを隠す")
                                              : QStringLiteral("領収書プレビューを表示"));
     m_previewToggle->setProperty("previewShown", previewShown);

@@ -1,6 +1,7 @@
 #include "ui/shell/notice_bar.h"
 
 #include "ui/style/app_icons.h"
+#include "ui/style/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,13 +21,13 @@ constexpr int maxWidth = 720;
 QColor background(NoticeBar::Kind kind) {
     switch (kind) {
     case NoticeBar::Kind::Error:
-        return QColor(0xD3, 0x2F, 0x2F);
+        return theme::error();
     case NoticeBar::Kind::Success:
-        return QColor(0x38, 0x8E, 0x3C);
+        return theme::success();
     case NoticeBar::Kind::Message:
         break;
     }
-    return QColor(0x32, 0x2F, 0x37);
+    return theme::snackBar();
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 
 namespace qm {
 
-// The colour scheme generated from the app's deep-purple seed colour.
+// The colour scheme generated from the app's deep-purple seed colour, and
+// every other colour the screens use: no screen spells a colour itself.
 namespace theme {
 inline constexpr QRgb seed = 0x673AB7;
 QColor primary();
@@ -14,10 +15,46 @@ QColor primaryContainer();
 QColor inversePrimary();
 QColor surface();
 QColor surfaceVariant();
+QColor surfaceContainer(); // tinted panels (the queue), the palette's buttons
 QColor outline();
 QColor error();
 QColor warning();
 QColor info();
+QColor success();
+
+// Text and icons.
+QColor onSurface();     // body text, the top bar's icons
+QColor ink();           // the darkest icons (the preview's zoom cursor)
+QColor icon();          // line icons unless given a colour
+QColor secondaryText(); // explanations, headers, registration numbers
+QColor noteText();      // notes under a setting
+QColor hintText();      // empty-list lines, counts, quiet icons, thin field frames
+QColor mutedIcon();     // remove buttons in lists
+
+// Lines and frames.
+QColor divider();           // card borders, separators, top bar edges
+QColor paneDivider();       // between the main page's two panes
+QColor fieldBorder();       // the main page's text area
+QColor containerBorder();   // tinted panels
+QColor chip();              // an unselected chip
+QColor chipHover();         // an unselected chip under the pointer
+QColor disabledContainer(); // disabled filled buttons
+QColor disabledContent();
+QColor toolTip();
+QColor snackBar();        // neutral notices
+QColor previewBackdrop(); // around the pages of the receipt preview
+
+// Warnings (duplicate document, import choice) and hints.
+QColor warningHover();
+QColor warningPressed();
+QColor warningContainer();
+QColor onWarningContainer();
+QColor infoContainer();
+QColor infoBorder();
+
+// A colour as a style sheet writes it ("#rrggbb").
+QString css(const QColor& color);
+
 QPalette palette();
 } // namespace theme
 

@@ -1,4 +1,6 @@
 #include "ui/vendors/import_choice_dialog.h"
+
+#include "ui/style/page_styles.h"
 #include "ui/widgets/dialog_surface.h"
 
 #include <QHBoxLayout>
@@ -47,11 +49,7 @@ ImportChoiceDialog::ImportChoiceDialog(int currentCount, int importCount, QWidge
     auto* cancel = choiceButton(QStringLiteral("キャンセル"), QStringLiteral("cancelButton"), this);
     auto* merge = choiceButton(QStringLiteral("マージ(統合)"), QStringLiteral("mergeButton"), this);
     auto* replace = choiceButton(QStringLiteral("置き換え"), QStringLiteral("replaceButton"), this);
-    replace->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #F57C00; color: white; border: none;"
-                       " border-radius: 16px; padding: 7px 18px; font-weight: bold; }"
-                       "QPushButton:hover { background-color: #EF6C00; }"
-                       "QPushButton:pressed { background-color: #E65100; }"));
+    replace->setStyleSheet(style::warningButtonSheet());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

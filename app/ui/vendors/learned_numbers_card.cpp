@@ -3,7 +3,9 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
 #include "core/storage/settings_store.h"
-#include "ui/style/widget_icons.h"
+#include "ui/style/app_icons.h"
+#include "ui/style/app_theme.h"
+#include "ui/style/page_styles.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -18,8 +20,7 @@ namespace qm {
 LearnedNumbersCard::LearnedNumbersCard(SettingsStore* store, QWidget* parent)
     : QFrame(parent), m_store(store) {
     setObjectName(QStringLiteral("learnedNumbersCard"));
-    setStyleSheet(QStringLiteral("QFrame#learnedNumbersCard { background-color: white;"
-                                 " border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    setStyleSheet(style::cardSheet(objectName(), Qt::white, theme::divider()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
     layout->setSpacing(8);
@@ -30,13 +31,14 @@ LearnedNumbersCard::LearnedNumbersCard(SettingsStore* store, QWidget* parent)
         this);
     explanation->setObjectName(QStringLiteral("learnedNumbersExplanation"));
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(QStringLiteral("color: #616161;"));
+    style::setTextColor(explanation, theme::secondaryText());
     layout->addWidget(explanation);
 
     m_emptyLine = new QLabel(QStringLiteral("覚えた登録番号はまだありません"), this);
     m_emptyLine->setObjectName(QStringLiteral("emptyLearnedNumbersLine"));
     m_emptyLine->setAlignment(Qt::AlignCenter);
-    m_emptyLine->setStyleSheet(QStringLiteral("color: #9E9E9E; padding: 16px;"));
+    style::setTextColor(m_emptyLine, theme::hintText());
+    m_emptyLine->setMargin(16);
     layout->addWidget(m_emptyLine);
 
     auto* rows = new QWidget(this);
@@ -93,13 +95,13 @@ QWidget* LearnedNumbersCard::numberRow(const LearnedVendorNumbers::Entry& entry)
     auto* number = new QLabel(entry.number, row);
     number->setObjectName(QStringLiteral("registrationNumberLabel"));
     number->setTextFormat(Qt::PlainText);
-    number->setStyleSheet(QStringLiteral("color: #616161;"));
+    style::setTextColor(number, theme::secondaryText());
     auto* vendor = new QLabel(entry.vendor, row);
     vendor->setObjectName(QStringLiteral("learnedVendorLabel"));
     vendor->setTextFormat(Qt::PlainText);
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("forgetNumberButton"));
-    remove->setIcon(icons::close());
+    remove->setIcon(appIcon(AppIcon::LineClose));
     remove->setIconSize(QSize(20, 20));
     remove->setToolTip(QStringLiteral("削除"));
     remove->setAutoRaise(true);

@@ -5,8 +5,9 @@
 #include "services/favorites_prompts.h"
 #include "services/notices.h"
 #include "services/page_navigator.h"
+#include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/widget_icons.h"
+#include "ui/style/page_styles.h"
 #include "ui/vendors/favorites_exchange_flow.h"
 #include "ui/vendors/favorites_load.h"
 #include "ui/vendors/learned_numbers_card.h"
@@ -64,12 +65,11 @@ QPushButton* cardButton(const QIcon& icon, const QString& text, const QString& o
     return button;
 }
 
-QFrame* card(const QString& objectName, const QString& background, QWidget* parent) {
+QFrame* card(const QString& objectName, const QColor& background, const QColor& border,
+             QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(objectName);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2;"
-                                        " border: 1px solid #E0E0E0; border-radius: 12px; }")
-                             .arg(objectName, background));
+    frame->setStyleSheet(style::cardSheet(objectName, background, border));
     return frame;
 }
 
@@ -111,12 +111,11 @@ SettingsScreen::SettingsScreen(PageNavigator& navigator, const AppServices& serv
 QWidget* SettingsScreen::buildTopBar() {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("settingsTopBar"));
-    bar->setStyleSheet(QStringLiteral(
-        "QFrame#settingsTopBar { background-color: white; border-bottom: 1px solid #E0E0E0; }"));
+    bar->setStyleSheet(style::topBarSheet(bar->objectName()));
     bar->setFixedHeight(56);
 
-    auto* back =
-        rowButton(icons::back(), QStringLiteral("戻る"), QStringLiteral("backButton"), bar);
+    auto* back = rowButton(appIcon(AppIcon::Back), QStringLiteral("戻る"),
+                           QStringLiteral("backButton"), bar);
     back->setIconSize(QSize(24, 24));
     connect(back, &QToolButton::clicked, this, [this] { m_navigator.pop(this); });
 
@@ -183,7 +182,8 @@ QWidget* SettingsScreen::buildContentPage() {
 }
 
 QWidget* SettingsScreen::buildFavoritesCard() {
-    auto* favoritesCard = card(QStringLiteral("favoritesCard"), QStringLiteral("white"), nullptr);
+    auto* favoritesCard =
+        card(QStringLiteral("favoritesCard"), Qt::white, theme::divider(), nullptr);
     auto* layout = new QVBoxLayout(favoritesCard);
     layout->setContentsMargins(16, 12, 16, 16);
     layout->setSpacing(8);
@@ -191,7 +191,8 @@ QWidget* SettingsScreen::buildFavoritesCard() {
     m_emptyLine = new QLabel(QStringLiteral("お気に入りはまだ登録されていません"), favoritesCard);
     m_emptyLine->setObjectName(QStringLiteral("emptyFavoritesLine"));
     m_emptyLine->setAlignment(Qt::AlignCenter);
-    m_emptyLine->setStyleSheet(QStringLiteral("color: #9E9E9E; padding: 16px;"));
+    style::setTextColor(m_emptyLine, theme::hintText());
+    m_emptyLine->setMargin(16);
     layout->addWidget(m_emptyLine);
 
     auto* rows = new QWidget(favoritesCard);
@@ -200,19 +201,18 @@ QWidget* SettingsScreen::buildFavoritesCard() {
     m_rowsLayout->setSpacing(0);
     layout->addWidget(rows);
 
-    auto* line = new QFrame(favoritesCard);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    layout->addWidget(line);
+    layout->addWidget(style::dividerLine(favoritesCard));
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* add = cardButton(icons::add(Qt::white), QStringLiteral("追加"),
+    auto* add = cardButton(appIcon(AppIcon::Add, Qt::white), QStringLiteral("追加"),
                            QStringLiteral("addFavoriteButton"), true, favoritesCard);
-    auto* exportButton = cardButton(icons::upload(theme::primary()), QStringLiteral("エクスポート"),
-                                    QStringLiteral("exportButton"), false, favoritesCard);
-    auto* importButton = cardButton(icons::download(theme::primary()), QStringLiteral("インポート"),
-                                    QStringLiteral("importButton"), false, favoritesCard);
+    auto* exportButton =
+        cardButton(appIcon(AppIcon::Upload, theme::primary()), QStringLiteral("エクスポート"),
+                   QStringLiteral("exportButton"), false, favoritesCard);
+    auto* importButton =
+        cardButton(appIcon(AppIcon::Download, theme::primary()), QStringLiteral("インポート"),
+                   QStringLiteral("importButton"), false, favoritesCard);
     connect(add, &QPushButton::clicked, this, &SettingsScreen::showAddFavoriteInputDialog);
     connect(exportButton, &QPushButton::clicked, this, &SettingsScreen::exportFavorites);
     connect(importButton, &QPushButton::clicked, this, &SettingsScreen::importFavorites);
@@ -227,7 +227,7 @@ QWidget* SettingsScreen::buildFavoritesCard() {
 
 QWidget* SettingsScreen::buildRecognitionCard() {
     auto* recognitionCard =
-        card(QStringLiteral("recognitionCard"), QStringLiteral("white"), nullptr);
+        card(QStringLiteral("recognitionCard"), Qt::white, theme::divider(), nullptr);
     auto* layout = new QVBoxLayout(recognitionCard);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(4);
@@ -244,7 +244,7 @@ QWidget* SettingsScreen::buildRecognitionCard() {
         auto* line = new QLabel(text, recognitionCard);
         line->setObjectName(QStringLiteral("recognitionNote"));
         line->setWordWrap(true);
-        line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::outline().darker(160).name()));
+        style::setTextColor(line, theme::noteText());
         layout->addWidget(line);
     }
     connect(m_recognitionToggle, &QCheckBox::toggled, this,
@@ -296,9 +296,8 @@ void SettingsScreen::storeRecognitionChoice(bool enabled) {
 }
 
 QWidget* SettingsScreen::buildHintCard() {
-    auto* hintCard = card(QStringLiteral("hintCard"), QStringLiteral("#E3F2FD"), nullptr);
-    hintCard->setStyleSheet(
-        hintCard->styleSheet().replace(QStringLiteral("#E0E0E0"), QStringLiteral("#BBDEFB")));
+    auto* hintCard =
+        card(QStringLiteral("hintCard"), theme::infoContainer(), theme::infoBorder(), nullptr);
     auto* layout = new QVBoxLayout(hintCard);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(4);
@@ -375,9 +374,9 @@ QWidget* SettingsScreen::favoriteRow(const QString& name) {
     auto* label = new QLabel(name, row);
     label->setObjectName(QStringLiteral("vendorNameLabel"));
     label->setTextFormat(Qt::PlainText);
-    auto* edit =
-        rowButton(icons::edit(), QStringLiteral("編集"), QStringLiteral("editFavoriteButton"), row);
-    auto* remove = rowButton(icons::close(), QStringLiteral("削除"),
+    auto* edit = rowButton(appIcon(AppIcon::Edit), QStringLiteral("編集"),
+                           QStringLiteral("editFavoriteButton"), row);
+    auto* remove = rowButton(appIcon(AppIcon::LineClose), QStringLiteral("削除"),
                              QStringLiteral("removeFavoriteButton"), row);
     connect(edit, &QToolButton::clicked, this, [this, name] { editFavorite(name); });
     connect(remove, &QToolButton::clicked, this, [this, name] { removeFromFavorites(name); });

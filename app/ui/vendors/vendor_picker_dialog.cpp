@@ -5,8 +5,9 @@
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_catalogue.h"
 #include "services/favorites_prompts.h"
+#include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/widget_icons.h"
+#include "ui/style/page_styles.h"
 #include "ui/vendors/favorites_exchange_flow.h"
 #include "ui/vendors/favorites_load.h"
 #include "ui/widgets/tile.h"
@@ -42,11 +43,15 @@ Tile* vendorTile(const QString& name, const QString& objectName, QWidget* parent
 }
 
 QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    return line;
+    return style::dividerLine(parent);
+}
+
+// The grey small print of counts and advice.
+void makeSmallPrint(QLabel* label) {
+    style::setTextColor(label, theme::hintText());
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
 }
 
 QVBoxLayout* tightColumn(QWidget* owner) {
@@ -178,7 +183,7 @@ QWidget* VendorPickerDialog::buildSearchField() {
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("取引先を検索..."));
-    m_search->addAction(icons::search(), QLineEdit::LeadingPosition);
+    m_search->addAction(appIcon(AppIcon::LineSearch), QLineEdit::LeadingPosition);
     // Qt shows the clear button only while the field holds text.
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
@@ -195,7 +200,10 @@ QLabel* VendorPickerDialog::sectionHeader(const QString& text, const QString& ob
     auto* header = new QLabel(text, parent);
     header->setObjectName(objectName);
     header->setContentsMargins(16, 12, 16, 4);
-    header->setStyleSheet(QStringLiteral("color: #616161; font-weight: bold;"));
+    style::setTextColor(header, theme::secondaryText());
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
     return header;
 }
 
@@ -212,7 +220,7 @@ QWidget* VendorPickerDialog::buildFavoritesSection() {
     auto* addEntry = new QToolButton(section);
     addEntry->setObjectName(QStringLiteral("addFavoriteEntry"));
     addEntry->setText(QStringLiteral("新しい取引先を追加"));
-    addEntry->setIcon(icons::add(theme::primary()));
+    addEntry->setIcon(appIcon(AppIcon::Add, theme::primary()));
     addEntry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addEntry->setAutoRaise(true);
     addEntry->setCursor(Qt::PointingHandCursor);
@@ -222,7 +230,7 @@ QWidget* VendorPickerDialog::buildFavoritesSection() {
         QStringLiteral(
             "QToolButton { color: %1; text-align: left; padding-left: 12px; border: none; }"
             "QToolButton:hover { background-color: %2; }")
-            .arg(theme::primary().name(), theme::primaryContainer().name()));
+            .arg(theme::css(theme::primary()), theme::css(theme::primaryContainer())));
     connect(addEntry, &QToolButton::clicked, this, &VendorPickerDialog::addToFavorites);
     m_addEntry = addEntry;
     column->addWidget(addEntry);
@@ -231,9 +239,9 @@ QWidget* VendorPickerDialog::buildFavoritesSection() {
     auto* row = new QHBoxLayout(m_exchangeRow);
     row->setContentsMargins(16, 4, 16, 8);
     row->setSpacing(8);
-    auto* exportButton = exchangeButton(QStringLiteral("エクスポート"), icons::upload(),
+    auto* exportButton = exchangeButton(QStringLiteral("エクスポート"), appIcon(AppIcon::Upload),
                                         QStringLiteral("exportButton"), m_exchangeRow);
-    auto* importButton = exchangeButton(QStringLiteral("インポート"), icons::download(),
+    auto* importButton = exchangeButton(QStringLiteral("インポート"), appIcon(AppIcon::Download),
                                         QStringLiteral("importButton"), m_exchangeRow);
     connect(exportButton, &QPushButton::clicked, this, &VendorPickerDialog::exportFavorites);
     connect(importButton, &QPushButton::clicked, this, &VendorPickerDialog::importFavorites);
@@ -268,7 +276,7 @@ void VendorPickerDialog::setHistoryCounts(const HistoryCounts& historyCounts) {
         auto* tile = vendorTile(name, QStringLiteral("historyTile"), m_historySection);
         auto* count = new QLabel(QString::number(uses) + QStringLiteral("回"));
         count->setObjectName(QStringLiteral("useCountLabel"));
-        count->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+        makeSmallPrint(count);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         tile->setTrailingWidget(count);
@@ -300,7 +308,7 @@ QWidget* VendorPickerDialog::buildNoResultsHint() {
     column->setSpacing(12);
 
     auto* icon = new QLabel(hint);
-    icon->setPixmap(icons::searchOff(QColor(0x9E, 0x9E, 0x9E)).pixmap(48, 48));
+    icon->setPixmap(appPixmap(AppIcon::SearchOff, theme::hintText(), 48));
     icon->setAlignment(Qt::AlignCenter);
 
     m_noResultsMessage = new QLabel(hint);
@@ -308,13 +316,13 @@ QWidget* VendorPickerDialog::buildNoResultsHint() {
     m_noResultsMessage->setTextFormat(Qt::PlainText);
     m_noResultsMessage->setAlignment(Qt::AlignCenter);
     m_noResultsMessage->setWordWrap(true);
-    m_noResultsMessage->setStyleSheet(QStringLiteral("color: #616161;"));
+    style::setTextColor(m_noResultsMessage, theme::secondaryText());
 
     auto* advice = new QLabel(QStringLiteral("取引先名の欄に直接入力して追加してください"), hint);
     advice->setObjectName(QStringLiteral("noResultsAdvice"));
     advice->setAlignment(Qt::AlignCenter);
     advice->setWordWrap(true);
-    advice->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 11px;"));
+    makeSmallPrint(advice);
 
     column->addWidget(icon);
     column->addWidget(m_noResultsMessage);
@@ -360,7 +368,7 @@ void VendorPickerDialog::appendFavoriteTiles() {
         auto* tile = vendorTile(name, QStringLiteral("favoriteTile"), m_favoritesSection);
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("removeFavoriteButton"));
-        remove->setIcon(icons::close(QColor(0x75, 0x75, 0x75)));
+        remove->setIcon(appIcon(AppIcon::LineClose, theme::mutedIcon()));
         remove->setIconSize(QSize(18, 18));
         remove->setToolTip(QStringLiteral("お気に入りから削除"));
         remove->setAutoRaise(true);

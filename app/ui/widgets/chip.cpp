@@ -18,10 +18,9 @@ void Chip::setSelected(bool selected) {
     }
     m_selected = selected;
     setFont(style::courier(14, selected));
-    const QString background = selected ? theme::primary().name() : QStringLiteral("#E8E6EB");
-    const QString hover =
-        selected ? theme::primary().lighter(115).name() : QStringLiteral("#DCD8E0");
-    const QString text = selected ? QStringLiteral("white") : QStringLiteral("#1D1B20");
+    const QString background = theme::css(selected ? theme::primary() : theme::chip());
+    const QString hover = theme::css(selected ? theme::primary().lighter(115) : theme::chipHover());
+    const QString text = selected ? QStringLiteral("white") : theme::css(theme::onSurface());
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                  " border-radius: 15px; min-height: 22px; padding: 4px 14px; }"
                                  "QPushButton:hover { background: %3; }")
