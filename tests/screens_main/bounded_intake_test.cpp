@@ -9,7 +9,7 @@
 #include "support/files.h"
 #include "support/hostile_pdfs.h"
 #include "support/pdf_writer.h"
-#include "test_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "ui/shell/my_app.h"
 

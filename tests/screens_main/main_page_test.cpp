@@ -4,7 +4,7 @@
 #include "core/vendors/learned_vendor_numbers.h"
 #include "core/vendors/vendor_history.h"
 #include "support/pdf_writer.h"
-#include "test_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/my_app.h"

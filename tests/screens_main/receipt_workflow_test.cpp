@@ -7,7 +7,7 @@
 #include "core/vendors/vendor_history.h"
 #include "services/url_launcher.h"
 #include "support/pdf_writer.h"
-#include "test_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/duplicate_warning.h"
 #include "ui/main_page/pdf_test_page.h"
@@ -37,15 +37,6 @@ QStringList receiptLines(const QString& vendor, const QString& amount) {
     return {QStringLiteral("領収書"), vendor, QStringLiteral("ご注文日: 2024年5月1日"),
             QStringLiteral("ご請求額合計: ¥") + amount};
 }
-
-class FakeUrlLauncher final : public UrlLauncher {
-public:
-    QList<QUrl> opened;
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-};
 
 struct Harness {
     QTemporaryDir dir;

@@ -7,7 +7,7 @@
 #include "core/storage/settings_store.h"
 #include "support/pdf_writer.h"
 #include "support/scanned_receipt.h"
-#include "test_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/main_page/pdf_test_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/my_app.h"

@@ -2,7 +2,7 @@
 // shortened with an ellipsis in a narrow window.
 
 #include "core/storage/settings_store.h"
-#include "test_fakes.h"
+#include "support/ui_fakes.h"
 #include "ui/shell/my_app.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tool_tip_style.h"
