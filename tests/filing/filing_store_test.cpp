@@ -285,6 +285,53 @@ TEST_F(Store, EachDifferentDamagedTextGetsItsOwnBackup) {
     EXPECT_EQ(stored("vendor_history_damaged_2"), QStringLiteral("second damage"));
 }
 
+// Undoing a filing takes its use back from what is stored now: uses another
+// process recorded meanwhile stay, and so does the time of a later use.
+TEST_F(Store, RetractingAUseKeepsWhatOthersRecordedMeanwhile) {
+    const QDateTime earlier = at(2024, 4, 1, 9, 0, 0, 0);
+    const QDateTime filed = at(2024, 5, 1, 12, 0, 0, 0);
+    const QDateTime later = at(2024, 5, 2, 8, 0, 0, 0);
+    struct Case {
+        const char* name;
+        bool usedBefore;       // the vendor had a record before the filing
+        bool otherVendorLater; // another process counted another vendor
+        bool sameVendorLater;  // ... or the same vendor after the filing
+        QList<QPair<QString, qint64>> expected;
+        std::optional<QDateTime> lastUsed; // of "A" afterwards
+    };
+    const QList<Case> cases = {
+        {"new vendor goes", false, false, false, {}, std::nullopt},
+        {"count and time go back", true, false, false, {{QStringLiteral("A"), 1}}, earlier},
+        {"other vendors stay", false, true, false, {{QStringLiteral("B"), 1}}, std::nullopt},
+        {"a later use keeps its time", true, false, true, {{QStringLiteral("A"), 2}}, later},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.writeString(QString::fromLatin1(settings_keys::vendorHistory),
+                            QStringLiteral("{}"));
+        std::optional<detail::VendorHistory> previous;
+        if (c.usedBefore) {
+            previous =
+                *recordVendorUse(m_store, QStringLiteral("A"), earlier).find(QStringLiteral("A"));
+        }
+        recordVendorUse(m_store, QStringLiteral("A"), filed);
+        SettingsStore otherProcess(iniPath());
+        if (c.otherVendorLater) {
+            recordVendorUse(otherProcess, QStringLiteral("B"), later);
+        }
+        if (c.sameVendorLater) {
+            recordVendorUse(otherProcess, QStringLiteral("A"), later);
+        }
+        const VendorUsageHistory returned =
+            retractVendorUse(m_store, QStringLiteral("A"), previous, filed);
+        const VendorUsageHistory stored = loadVendorHistory(m_store);
+        EXPECT_EQ(returned.counts(), c.expected);
+        EXPECT_EQ(stored.counts(), c.expected);
+        const detail::VendorHistory* a = stored.find(QStringLiteral("A"));
+        EXPECT_EQ(a ? std::optional(a->lastUsed) : std::nullopt, c.lastUsed);
+    }
+}
+
 TEST_F(Store, UsageCountStopsAtTheLargestNumber) {
     constexpr qint64 largest = std::numeric_limits<qint64>::max();
     put(settings_keys::vendorHistory,

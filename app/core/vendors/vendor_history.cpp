@@ -202,6 +202,23 @@ VendorUsageHistory recordVendorUse(SettingsStore& store, const QString& vendor,
     return history;
 }
 
+VendorUsageHistory retractVendorUse(SettingsStore& store, const QString& vendor,
+                                    const std::optional<detail::VendorHistory>& previous,
+                                    const QDateTime& recordedAt,
+                                    std::optional<StoreDamage>* damage) {
+    VendorUsageHistory history;
+    store.exclusively([&] {
+        history = readKeepingDamage(store, damage);
+        const detail::VendorHistory* current = history.find(vendor);
+        // A use recorded after this one keeps its own time.
+        const bool usedSince = current && current->lastUsed != recordedAt;
+        if (history.retract(vendor, usedSince ? std::nullopt : previous)) {
+            store.writeString(historyKey(), history.toStoredJson());
+        }
+    });
+    return history;
+}
+
 void saveVendorHistory(SettingsStore& store, const VendorUsageHistory& history) {
     store.exclusively([&] {
         readKeepingDamage(store, nullptr);

@@ -77,6 +77,19 @@ VendorUsageHistory recordVendorUse(SettingsStore& store, const QString& vendor,
                                    const QDateTime& now,
                                    std::optional<StoreDamage>* damage = nullptr);
 
+// Takes back one use that recordVendorUse counted at `recordedAt`, as a
+// read-modify-write of the stored history under the store's lock, so uses
+// recorded by other processes meanwhile are kept: the vendor's stored count
+// goes down by one (the record goes at zero), and its time of last use goes
+// back to `previous` (the record before that use) only while no later use has
+// been recorded since. A damaged stored text is kept under a backup key first.
+// Returns the history as stored. Throws when the store cannot be read or
+// written (nothing is written then). Blocking.
+VendorUsageHistory retractVendorUse(SettingsStore& store, const QString& vendor,
+                                    const std::optional<detail::VendorHistory>& previous,
+                                    const QDateTime& recordedAt,
+                                    std::optional<StoreDamage>* damage = nullptr);
+
 // Rewrites the whole history (a damaged stored text is kept first); throws on
 // a failed write.
 void saveVendorHistory(SettingsStore& store, const VendorUsageHistory& history);
