@@ -1,23 +1,18 @@
 #include "ui/main_page/pdf_test_page.h"
 
-#include "core/base/clock.h"
 #include "core/base/debug_log.h"
-#include "core/base/errors.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
-#include "core/filing/save_folder.h"
 #include "core/storage/recognition_setting.h"
-#include "core/storage/settings_store.h"
-#include "core/vendors/vendor_learning.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
 #include "services/package_info.h"
 #include "services/page_navigator.h"
-#include "services/program_runner.h"
 #include "services/save_folder_prompts.h"
 #include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/document_intake.h"
 #include "ui/main_page/duplicate_warning.h"
+#include "ui/main_page/page_warnings.h"
 #include "ui/main_page/pdf_viewer_controller.h"
 #include "ui/main_page/preview_geometry.h"
 #include "ui/main_page/queue_panel.h"
@@ -34,7 +29,6 @@
 #include "ui/widgets/drop_area.h"
 
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,39 +36,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace qm {
 namespace {
 
 const QString initialStatus = QStringLiteral("PDFを読み込んでください");
-
-// What a filing on the worker thread hands back to the UI thread.
-struct FilingOutcome {
-    std::optional<FilingResult> result;
-    QString failureNotice;
-    // The usage history as stored after this filing; absent when it could
-    // not be recorded.
-    std::optional<VendorUsageHistory> history;
-};
-
-// Counts one use of the vendor in the stored history (read-modify-write under
-// the store's lock) and learns the document's registration number. A failed
-// write is only logged: the document is filed either way. Blocking.
-std::optional<VendorUsageHistory> recordFiling(SettingsStore& settings, const QString& vendor,
-                                               const QString& documentText,
-                                               const QDateTime& filedAt) {
-    std::optional<VendorUsageHistory> history;
-    try {
-        history = recordVendorUse(settings, vendor, filedAt);
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
-    }
-    learnVendorNumber(settings, documentText, vendor, filedAt);
-    return history;
-}
 
 QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -87,8 +56,8 @@ QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
 } // namespace
 
 PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, QWidget* parent)
-    : QWidget(parent), m_services(services), m_navigator(navigator), m_statusMessage(initialStatus),
-      m_secureBookmarks(services.bookmarks) {
+    : QWidget(parent), m_services(services), m_navigator(navigator),
+      m_controller(new MainPageController(services, this)), m_statusMessage(initialStatus) {
     setObjectName(QStringLiteral("pdfTestPage"));
     m_vendorController = fieldController(QStringLiteral("vendorField"), this);
     m_dateController = fieldController(QStringLiteral("dateField"), this);
@@ -109,13 +78,7 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
     connect(m_intake, &DocumentIntake::recognitionProgress, this,
             &PdfTestPage::showRecognitionProgress);
-    m_workflow = new ReceiptWorkflow({}, this);
-    connect(m_workflow, &ReceiptWorkflow::duplicateChecked, this, &PdfTestPage::onDuplicateChecked);
-    connect(m_workflow, &ReceiptWorkflow::undone, this, &PdfTestPage::onUndone);
-    connect(m_workflow, &ReceiptWorkflow::undoFailed, this,
-            [this](const ReceiptWorkflow::Filing&, const QString& message) {
-                showError(QStringLiteral("元に戻せませんでした(保存したままです): ") + message);
-            });
+    connectController();
     m_resetTimer = new QTimer(this);
     m_resetTimer->setSingleShot(true);
     m_resetTimer->setInterval(resetDelayMs);
@@ -132,7 +95,39 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     build();
 }
 
-PdfTestPage::~PdfTestPage() = default;
+PdfTestPage::~PdfTestPage() {
+    // The reads, filings and checks on workers use the services, which the
+    // page's owner may destroy right after the page: abandon the reads, then
+    // wait for whatever still runs.
+    delete std::exchange(m_intake, nullptr);
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void PdfTestPage::connectController() {
+    connect(&m_controller->workflow(), &ReceiptWorkflow::duplicateChecked, this,
+            &PdfTestPage::onDuplicateChecked);
+    for (auto changed :
+         {&MainPageController::vendorHistoryChanged, &MainPageController::saveDirectoryChanged,
+          &MainPageController::appVersionChanged}) {
+        connect(m_controller, changed, this, &PdfTestPage::build);
+    }
+    // Asked only once the page has been drawn: the shown window's pending
+    // paint is processed before a zero timer fires.
+    connect(m_controller, &MainPageController::saveDirectoryNeeded, this,
+            [this] { QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); }); });
+    connect(m_controller, &MainPageController::filed, this, &PdfTestPage::onFiled);
+    connect(m_controller, &MainPageController::undone, this, &PdfTestPage::onUndone);
+    connect(m_controller, &MainPageController::errorRaised, this, &PdfTestPage::showError);
+    connect(m_controller, &MainPageController::noticeRequested, this, &PdfTestPage::showNotice);
+    connect(m_controller, &MainPageController::warningRaised, this,
+            [this](const QString& key, const QString& text) { m_warnings->add(key, text); });
+    connect(m_controller, &MainPageController::warningWithdrawn, this,
+            [this](const QString& key) { m_warnings->remove(key); });
+}
+
+QStringList PdfTestPage::warnings() const {
+    return m_warnings->texts();
+}
 
 // ---------------------------------------------------------------- views
 
@@ -157,8 +152,10 @@ void PdfTestPage::buildBody() {
     m_columnLayout->setContentsMargins(16, 16, 16, 16);
     m_columnLayout->setSpacing(16);
 
+    m_warnings = new PageWarnings(m_column);
     m_saveFolderRow = new SaveFolderRow(m_column);
-    connect(m_saveFolderRow, &SaveFolderRow::openRequested, this, [this] { openSaveDirectory(); });
+    connect(m_saveFolderRow, &SaveFolderRow::openRequested, this,
+            [this] { m_controller->openSaveDirectory(); });
     connect(m_saveFolderRow, &SaveFolderRow::changeRequested, this,
             [this] { selectSaveDirectory(); });
 
@@ -229,6 +226,7 @@ void PdfTestPage::buildBody() {
                        " border-radius: 8px; padding: 6px; }")
             .arg(theme::css(theme::fieldBorder())));
 
+    m_columnLayout->addWidget(m_warnings);
     m_columnLayout->addWidget(m_saveFolderRow);
     m_columnLayout->addWidget(m_pickButton);
     m_columnLayout->addWidget(m_queuePanel);
@@ -327,16 +325,17 @@ QString PdfTestPage::suggestedFileName() const {
 
 void PdfTestPage::build() {
     const bool hasDocument = !m_currentFilePath.isEmpty();
-    m_topBar->setTitle(QStringLiteral("クイルマーシュ v") + versionBeforePlus(m_appVersion));
+    m_topBar->setTitle(QStringLiteral("クイルマーシュ v") +
+                       versionBeforePlus(m_controller->appVersion()));
     m_topBar->setPreviewToggle(hasDocument, m_showPreview);
 
-    m_saveFolderRow->setSaveDirectory(m_saveDirectory);
+    m_saveFolderRow->setSaveDirectory(m_controller->saveDirectory());
     m_pickButton->setEnabled(!m_isLoading);
     const QString suggestion = suggestedFileName();
     m_suggestionBox->setVisible(!suggestion.isEmpty());
     m_suggestionText->setText(suggestion);
 
-    m_queuePanel->setQueue(m_workflow->queue().paths(), hasDocument);
+    m_queuePanel->setQueue(workflow().queue().paths(), hasDocument);
     // A duplicate needs one more explicit click before it can be filed.
     const bool duplicateHolds = hasDocument && !m_duplicateOf.isEmpty();
     m_duplicateWarning->setDuplicate(duplicateHolds ? m_duplicateOf : QString(),
@@ -389,53 +388,7 @@ void PdfTestPage::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------- start-up
 
 void PdfTestPage::initState() {
-    loadVendorHistory();
-    loadSaveDirectory();
-    loadAppVersion();
-}
-
-void PdfTestPage::loadVendorHistory() {
-    if (!m_services.settings) {
-        return;
-    }
-    auto history = qm::loadVendorHistory(*m_services.settings);
-    setState([&] { m_vendorHistory = std::move(history); });
-}
-
-void PdfTestPage::loadSaveDirectory() {
-    if (!m_services.settings) {
-        return;
-    }
-    std::optional<SaveFolder> restored;
-    try {
-        restored = restoreSaveFolder(*m_services.settings);
-    } catch (const std::exception& failure) {
-        // Without a readable store there is nothing to restore nor to ask for.
-        debugLog(QStringLiteral("保存先の読み込みエラー: ") + describeFailure(failure));
-        return;
-    }
-    if (restored) {
-        setState([&] {
-            m_saveDirectory = restored->directory;
-            m_saveDirectoryBookmark = restored->bookmark;
-        });
-        return;
-    }
-    // Asked only once the page has been drawn: the shown window's pending
-    // paint is processed before a zero timer fires.
-    QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); });
-}
-
-void PdfTestPage::loadAppVersion() {
-    if (!m_services.packageInfo) {
-        return;
-    }
-    try {
-        const QString version = m_services.packageInfo->productVersion();
-        setState([&] { m_appVersion = version; });
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("バージョン取得エラー: ") + QString::fromUtf8(failure.what()));
-    }
+    m_controller->initState();
 }
 
 // ---------------------------------------------------------------- intake
@@ -453,7 +406,8 @@ void PdfTestPage::onDropped(const QStringList& paths) {
 // One path is read as always; of several, the PDFs are queued behind the
 // first and the others named once in a notice.
 void PdfTestPage::takeDocuments(const QStringList& paths) {
-    const ReceiptWorkflow::DropPlan plan = m_workflow->acceptDrop(paths, m_currentFilePath);
+    const ReceiptWorkflow::DropPlan plan =
+        m_controller->workflow().acceptDrop(paths, m_currentFilePath);
     if (plan.loadNow) {
         processPdfFile(*plan.loadNow);
     } else {
@@ -493,23 +447,8 @@ void PdfTestPage::processPdfFile(const QString& path, bool keepNotice) {
         m_duplicateAcknowledged = false;
         m_confirmPending = false;
     });
-    startDuplicateCheck(path);
+    m_controller->startDuplicateCheck(path);
     m_intake->start(path);
-}
-
-void PdfTestPage::startDuplicateCheck(const QString& path) {
-    m_workflow->cancelDuplicateCheck();
-    if (m_saveDirectory.isEmpty()) {
-        return;
-    }
-    try {
-        if (const auto root = resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark},
-                                                   m_secureBookmarks)) {
-            m_workflow->checkDuplicate(path, *root);
-        }
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("重複チェックを開始できません: ") + describeFailure(failure));
-    }
 }
 
 void PdfTestPage::onDuplicateChecked(const QString& path, const QString& storedFile) {
@@ -534,12 +473,12 @@ void PdfTestPage::skipDocument() {
         return;
     }
     debugLog(QStringLiteral("スキップ: ") + m_currentFilePath);
-    m_workflow->cancelDuplicateCheck();
+    m_controller->workflow().cancelDuplicateCheck();
     loadNextOrReset();
 }
 
 void PdfTestPage::loadNextOrReset() {
-    if (const auto next = m_workflow->queue().takeNext()) {
+    if (const auto next = m_controller->workflow().queue().takeNext()) {
         processPdfFile(*next, true);
     } else {
         setState([this] {
@@ -552,20 +491,14 @@ void PdfTestPage::loadNextOrReset() {
 }
 
 void PdfTestPage::removeQueued(int index) {
-    if (m_workflow->queue().removeAt(index)) {
+    if (m_controller->workflow().queue().removeAt(index)) {
         build();
     }
 }
 
 void PdfTestPage::openLedger() {
-    QString root;
-    try {
-        root = resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks)
-                   .value_or(QString());
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("保存先の解決に失敗: ") + describeFailure(failure));
-    }
-    m_ledgerScreen = LedgerScreen::open(m_navigator, m_services, root);
+    m_ledgerScreen =
+        LedgerScreen::open(m_navigator, m_services, m_controller->resolvedSaveDirectory());
 }
 
 void PdfTestPage::clearDocumentValues() {
@@ -649,7 +582,7 @@ void PdfTestPage::onDateFieldClicked() {
     if (!form::fillsTodayOnClick(!m_dateCandidates.isEmpty(), m_dateController->text())) {
         return;
     }
-    const QString today = form::dateFieldText(now().date());
+    const QString today = form::dateFieldText(m_controller->now().date());
     m_dateController->setText(today);
     m_dateController->setCursorPosition(static_cast<int>(today.size()));
     setState([&] { m_selectedDate = today; });
@@ -676,7 +609,7 @@ void PdfTestPage::pickVendor() {
     if (SettingsStore* store = m_services.settings) {
         reloadHistory = [store] { return qm::loadVendorHistory(*store).counts(); };
     }
-    const auto chosen = VendorPickerDialog::pickVendor(this, m_vendorHistory.counts(), m_services,
+    const auto chosen = VendorPickerDialog::pickVendor(this, vendorHistory().counts(), m_services,
                                                        std::move(reloadHistory));
     if (!chosen) {
         return;
@@ -720,58 +653,14 @@ void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
         return;
     }
     setState([&] {
-        m_saveDirectory = *chosen;
-        m_saveDirectoryBookmark.clear();
         m_duplicateOf.clear();
         m_duplicateAcknowledged = false;
     });
     // The document on the page is compared with the new folder instead.
     if (!m_currentFilePath.isEmpty()) {
-        startDuplicateCheck(m_currentFilePath);
+        m_controller->startDuplicateCheck(m_currentFilePath);
     }
-    if (!m_services.settings) {
-        return;
-    }
-    try {
-        storeSaveFolder(*m_services.settings, {m_saveDirectory, m_saveDirectoryBookmark});
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("保存先の保存エラー: ") + describeFailure(failure));
-    }
-}
-
-void PdfTestPage::openSaveDirectory(const QString& subPath) {
-    if (m_saveDirectory.isEmpty()) {
-        showNotice(QStringLiteral("保存先が設定されていません"), 4000);
-        return;
-    }
-    const auto root =
-        resolveSaveDirectory({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
-    if (!root) {
-        showNotice(QStringLiteral("保存先フォルダを解決できませんでした"), 4000);
-        return;
-    }
-    if (!m_services.programRunner) {
-        return;
-    }
-    try {
-        const auto command = folderOpenCommand(*root, subPath);
-        QPointer<PdfTestPage> page(this);
-        m_services.programRunner->run(
-            command.program, command.arguments,
-            [page, command](const ProgramRunner::Outcome& outcome) {
-                if (!page) {
-                    return;
-                }
-                if (!outcome.started) {
-                    page->showNotice(QStringLiteral("フォルダを開けませんでした: ") + outcome.error,
-                                     4000);
-                } else if (folderOpenFailed(command, outcome.exitCode)) {
-                    page->showNotice(QStringLiteral("フォルダを開けませんでした"), 3000);
-                }
-            });
-    } catch (const std::exception& failure) {
-        showNotice(QStringLiteral("フォルダを開けませんでした: ") + describeFailure(failure), 4000);
-    }
+    m_controller->setSaveDirectory(*chosen);
 }
 
 // ---------------------------------------------------------------- confirm
@@ -782,7 +671,7 @@ void PdfTestPage::confirmRename() {
     }
     // The check against the save folder is still running: file when it
     // finds nothing, otherwise its warning stops the filing.
-    if (m_workflow->isCheckingDuplicate()) {
+    if (workflow().isCheckingDuplicate()) {
         m_confirmPending = true;
         return;
     }
@@ -797,108 +686,45 @@ void PdfTestPage::confirmRename() {
         m_currentFilePath.clear();
         m_showPreview = false;
     });
-    const auto folder =
-        resolveForFiling({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
-    if (!folder.directory) {
-        showError(folder.notice);
-        return;
-    }
-    const FilingRequest request{source, *folder.directory, values, suggestedFileName()};
-    auto* watcher = new QFutureWatcher<FilingOutcome>(this);
-    connect(watcher, &QFutureWatcher<FilingOutcome>::finished, this,
-            [this, watcher, source, values] {
-                watcher->deleteLater();
-                const FilingOutcome outcome = watcher->result();
-                if (outcome.result) {
-                    onFiled(*outcome.result, source, values, outcome.history);
-                } else {
-                    showError(outcome.failureNotice);
-                }
-            });
-    // The use is counted and the registration number learned on the worker,
-    // right after the move, not when the page hears of it: the app waits for
-    // its workers before it quits, so a window closed during a filing still
-    // records it.
-    watcher->setFuture(QtConcurrent::run([request, settings = m_services.settings, filedAt = now(),
-                                          documentText = m_documentText] {
-        FilingOutcome outcome;
-        try {
-            outcome.result = fileDocument(request);
-        } catch (const std::exception& failure) {
-            outcome.failureNotice = renameFailureNotice(failure);
-            return outcome;
-        }
-        if (settings) {
-            outcome.history = recordFiling(*settings, request.values.vendor, documentText, filedAt);
-        }
-        return outcome;
-    }));
+    m_controller->startFiling(source, values, suggestedFileName(), m_documentText);
 }
 
-void PdfTestPage::onFiled(const FilingResult& result, const QString& source,
-                          const RenameValues& values,
-                          const std::optional<VendorUsageHistory>& storedHistory) {
-    ReceiptWorkflow::Filing filing;
-    filing.document = FiledDocument{source, result.targetPath};
-    filing.vendor = values.vendor;
-    if (const auto* record = m_vendorHistory.find(values.vendor)) {
-        filing.previousRecord = *record;
-    }
-    filing.date = values.date;
-    filing.amount = values.amount;
-    filing.memo = values.memo;
-    const quint64 filingId = m_workflow->rememberFiling(std::move(filing));
-    setState([&] {
-        if (storedHistory) {
-            m_vendorHistory = *storedHistory;
-        } else {
-            m_vendorHistory.add(values.vendor, now());
-        }
-    });
+void PdfTestPage::onFiled(const FilingResult& result, quint64 filingId) {
     if (m_services.notices) {
-        QPointer<PdfTestPage> page(this);
+        QPointer<MainPageController> controller(m_controller);
         const QString subPath = result.subPath;
-        m_services.notices->showPersistentSuccess(result.shownName +
-                                                      QStringLiteral(" として保存しました!"),
-                                                  QStringLiteral("保存先: ") + subPath + u'/',
-                                                  {{QStringLiteral("📁 開く"),
-                                                    [page, subPath] {
-                                                        if (page) {
-                                                            page->openSaveDirectory(subPath);
-                                                        }
-                                                    }},
-                                                   {QStringLiteral("元に戻す"), [page, filingId] {
-                                                        if (page) {
-                                                            page->undoFiling(filingId);
-                                                        }
-                                                    }}});
+        m_services.notices->showPersistentSuccess(
+            result.shownName + QStringLiteral(" として保存しました!"),
+            QStringLiteral("保存先: ") + subPath + u'/',
+            {{QStringLiteral("📁 開く"),
+              [controller, subPath] {
+                  if (controller) {
+                      controller->openSaveDirectory(subPath);
+                  }
+              }},
+             {QStringLiteral("元に戻す"), [controller, filingId] {
+                  if (controller) {
+                      controller->undoFiling(filingId);
+                  }
+              }}});
     }
     if (m_ledgerScreen) {
         m_ledgerScreen->refresh();
     }
     // The next document of the queue comes at once; without one, the page
     // clears itself after a moment as always.
-    if (!m_workflow->queue().isEmpty() && m_currentFilePath.isEmpty()) {
+    if (!workflow().queue().isEmpty() && m_currentFilePath.isEmpty()) {
         loadNextOrReset();
     } else {
         m_resetTimer->start();
     }
 }
 
-void PdfTestPage::undoFiling(quint64 filingId) {
-    if (!m_workflow->undo(filingId)) {
-        showNotice(QStringLiteral("元に戻せるのは最後に保存した1件だけです"), 4000);
-    }
-}
-
 void PdfTestPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome) {
-    if (m_vendorHistory.retract(filing.vendor, filing.previousRecord)) {
-        saveHistory();
-    }
     m_resetTimer->stop();
     // A document the queue put on the page meanwhile waits again at the front.
     if (!m_currentFilePath.isEmpty()) {
-        m_workflow->queue().pushFront(m_currentFilePath);
+        m_controller->workflow().queue().pushFront(m_currentFilePath);
     }
     m_restoreValues = RenameValues{filing.date, filing.amount, filing.vendor, filing.memo};
     processPdfFile(outcome.restoredPath);
@@ -906,21 +732,6 @@ void PdfTestPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutc
     showNotice(QStringLiteral("元に戻しました: ") + name, 4000);
     if (m_ledgerScreen) {
         m_ledgerScreen->refresh();
-    }
-}
-
-QDateTime PdfTestPage::now() const {
-    return m_services.clock ? m_services.clock->now() : SystemClock().now();
-}
-
-void PdfTestPage::saveHistory() {
-    if (!m_services.settings) {
-        return;
-    }
-    try {
-        saveVendorHistory(*m_services.settings, m_vendorHistory);
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("履歴保存エラー: ") + describeFailure(failure));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/document/document_text.h"
-#include "core/vendors/vendor_history.h"
 #include "services/app_services.h"
+#include "ui/main_page/main_page_controller.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -11,9 +11,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/extraction/file_name_suggestion.h"
 #include "ui/ledger/ledger_screen.h"
-#include "ui/main_page/receipt_workflow.h"
 
 class QFrame;
 class QLabel;
@@ -29,6 +27,7 @@ namespace qm {
 class DocumentIntake;
 class DuplicateWarning;
 class LedgerScreen;
+class PageWarnings;
 class QueuePanel;
 class DropArea;
 class PageNavigator;
@@ -37,11 +36,12 @@ class ReceiptPreviewPanel;
 class RenameForm;
 class SaveFolderRow;
 class TopBar;
-struct FilingResult;
 
 // The main page: one document at a time, from drop to filing. The members
-// below are the page's whole state; every change goes through setState(),
-// which then refreshes the views from it.
+// below are the document's state; every change goes through setState(),
+// which then refreshes the views from it. The save folder, the usage
+// history, filing and undo live in the controller, whose signals refresh the
+// views as well.
 class PdfTestPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PdfTestPage)
@@ -63,20 +63,23 @@ public:
     const QString& selectedAmount() const { return m_selectedAmount; }
     const QString& selectedVendor() const { return m_selectedVendor; }
     const QString& memo() const { return m_memo; }
-    const QString& saveDirectory() const { return m_saveDirectory; }
+    const QString& saveDirectory() const { return m_controller->saveDirectory(); }
     bool isLoading() const { return m_isLoading; }
     bool isPreviewShown() const { return m_showPreview; }
     bool isPreviewZoomed() const { return m_isPreviewZoomed; }
     QPointF previewPosition() const { return m_previewPosition; }
     QSizeF previewSize() const { return m_previewSize; }
     bool isWideLayout() const { return m_wide; }
-    const VendorUsageHistory& vendorHistory() const { return m_vendorHistory; }
+    const VendorUsageHistory& vendorHistory() const { return m_controller->vendorHistory(); }
     QString suggestedFileName() const;
     // The stored file with the same content as the loaded document (relative
     // to the save folder), or empty.
     const QString& duplicateOf() const { return m_duplicateOf; }
     bool isDuplicateAcknowledged() const { return m_duplicateAcknowledged; }
-    const ReceiptWorkflow& workflow() const { return *m_workflow; }
+    const ReceiptWorkflow& workflow() const { return m_controller->workflow(); }
+    const MainPageController& controller() const { return *m_controller; }
+    // The warnings that stay on the page until closed, top to bottom.
+    QStringList warnings() const;
     LedgerScreen* ledgerScreen() const { return m_ledgerScreen; }
 
 protected:
@@ -96,11 +99,8 @@ private:
     void applyLayout(bool wide);
     QSizeF windowSize() const;
 
-    // Start-up.
+    void connectController();
     void initState();
-    void loadVendorHistory();
-    void loadSaveDirectory();
-    void loadAppVersion();
 
     // Intake.
     void onDropped(const QStringList& paths);
@@ -109,7 +109,6 @@ private:
     // `keepNotice`: a document loaded by the queue or an undo leaves the
     // success notice (and its undo action) on screen.
     void processPdfFile(const QString& path, bool keepNotice = false);
-    void startDuplicateCheck(const QString& path);
     void onDuplicateChecked(const QString& path, const QString& storedFile);
     void skipDocument();
     void loadNextOrReset();
@@ -129,16 +128,11 @@ private:
 
     // Save folder.
     void selectSaveDirectory(bool isFirstTime = false);
-    void openSaveDirectory(const QString& subPath = {});
 
     // Confirm.
     void confirmRename();
-    void onFiled(const FilingResult& result, const QString& source, const RenameValues& values,
-                 const std::optional<VendorUsageHistory>& storedHistory);
-    QDateTime now() const;
-    void undoFiling(quint64 filingId);
+    void onFiled(const FilingResult& result, quint64 filingId);
     void onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome);
-    void saveHistory();
 
     // Preview.
     void movePreview(const QPointF& delta);
@@ -153,6 +147,7 @@ private:
 
     AppServices m_services;
     PageNavigator& m_navigator;
+    MainPageController* m_controller = nullptr;
 
     // The page state.
     QString m_statusMessage;
@@ -162,16 +157,11 @@ private:
     QString m_selectedAmount;
     QString m_selectedVendor;
     QString m_memo;
-    QString m_appVersion;
     QLineEdit* m_vendorController = nullptr;
     QLineEdit* m_dateController = nullptr;
     QLineEdit* m_amountController = nullptr;
     QLineEdit* m_memoController = nullptr;
-    VendorUsageHistory m_vendorHistory;
     bool m_isLoading = false;
-    QString m_saveDirectory;
-    QString m_saveDirectoryBookmark;
-    FolderBookmarks* m_secureBookmarks = nullptr;
     QString m_currentFilePath;
     // The text of the loaded document when it was read; what a filing learns
     // from (its registration number).
@@ -183,8 +173,7 @@ private:
     PdfViewerController* m_pdfViewerController = nullptr;
     bool m_isPreviewZoomed = false;
 
-    // Batches of receipts: queue, duplicate check, undo.
-    ReceiptWorkflow* m_workflow = nullptr;
+    // Batches of receipts: the duplicate check and undo of the document.
     QString m_duplicateOf;
     bool m_duplicateAcknowledged = false;
     bool m_confirmPending = false;               // confirmed while the duplicate check ran
@@ -199,6 +188,7 @@ private:
     QScrollArea* m_columnScroll = nullptr;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_columnLayout = nullptr;
+    PageWarnings* m_warnings = nullptr;
     SaveFolderRow* m_saveFolderRow = nullptr;
     QPushButton* m_pickButton = nullptr;
     QFrame* m_suggestionBox = nullptr;

@@ -77,7 +77,7 @@ quint64 ReceiptWorkflow::rememberFiling(Filing filing) {
     return ++m_lastFilingId;
 }
 
-bool ReceiptWorkflow::undo(quint64 id) {
+bool ReceiptWorkflow::undo(quint64 id, AfterUndo afterUndo) {
     if (!canUndo(id)) {
         return false;
     }
@@ -95,12 +95,16 @@ bool ReceiptWorkflow::undo(quint64 id) {
             emit undoFailed(filing, attempt.failure);
         }
     });
-    watcher->setFuture(QtConcurrent::run([document = filing.document] {
+    watcher->setFuture(QtConcurrent::run([filing, afterUndo = std::move(afterUndo)] {
         UndoAttempt attempt;
         try {
-            attempt.outcome = undoFiling(document);
+            attempt.outcome = undoFiling(filing.document);
         } catch (const std::exception& failure) {
             attempt.failure = describeFailure(failure);
+            return attempt;
+        }
+        if (afterUndo) {
+            afterUndo(filing);
         }
         return attempt;
     }));

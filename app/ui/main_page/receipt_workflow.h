@@ -4,8 +4,10 @@
 #include "core/filing/undo_filing.h"
 #include "core/vendors/vendor_history.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,14 +54,18 @@ public:
         FiledDocument document;
         QString vendor;
         std::optional<detail::VendorHistory> previousRecord; // before this filing counted
+        QDateTime recordedAt;                                // when its use was counted
         QString date, amount, memo;                          // the values as confirmed
     };
+    // Runs on the undo's worker thread once the document is back in place
+    // (not after a failed undo), before undone is emitted.
+    using AfterUndo = std::function<void(const Filing&)>;
     // Remembers a filing as the one that can be undone; returns its id. Any
     // earlier filing can no longer be undone.
     quint64 rememberFiling(Filing filing);
     bool canUndo(quint64 id) const { return m_lastFiling && id == m_lastFilingId && !m_undoing; }
     // Starts taking the filing back; false when `id` is not the latest filing.
-    bool undo(quint64 id);
+    bool undo(quint64 id, AfterUndo afterUndo = {});
 
 signals:
     // `storedFile` relative to the save folder, empty when no duplicate.
