@@ -3,6 +3,7 @@
 // answering meanwhile, the form stays usable, and no reader is left behind.
 // A new drop abandons a slow read at once.
 
+#include "app_window_harness.h"
 #include "core/document/reader_process.h"
 #include "core/storage/settings_store.h"
 #include "support/debug_lines.h"
@@ -92,52 +93,13 @@ private:
     qint64 m_longest = 0;
 };
 
-struct Harness {
-    QTemporaryDir dir;
-    FakeFileDialogs dialogs;
-    FakePackageInfo packageInfo;
-    FakeSaveFolderPrompts prompts;
-    FakeProgramRunner runner;
-    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
-    ReaderSetup reader;
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<MyApp> app;
+struct Harness : AppWindowHarness {
+    explicit Harness(ReaderSetup setup) : AppWindowHarness({.reader = std::move(setup)}) {}
 
-    explicit Harness(ReaderSetup setup) : reader(std::move(setup)) {
-        QDir(dir.path()).mkpath(QStringLiteral("save"));
-        settings = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.ini")));
-        settings->writeString(QStringLiteral("save_directory"),
-                              dir.filePath(QStringLiteral("save")));
-        AppServices services;
-        services.fileDialogs = &dialogs;
-        services.packageInfo = &packageInfo;
-        services.settings = settings.get();
-        services.programRunner = &runner;
-        services.saveFolderPrompts = &prompts;
-        services.clock = &clock;
-        services.reader = &reader;
-        app = std::make_unique<MyApp>(services);
-        app->resize(1000, 720);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    }
-
-    PdfTestPage* page() const { return app->homePage(); }
     template <typename T> T* find(const char* name) const {
         return app->findChild<T*>(QString::fromLatin1(name));
     }
     QString textArea() const { return find<QPlainTextEdit>("textArea")->toPlainText(); }
-
-    void drop(const QString& path) const {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(path)});
-        auto* target = find<QWidget>("dropArea");
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropped);
-    }
 };
 
 ReaderSetup builtReader() {

@@ -1,3 +1,4 @@
+#include "app_window_harness.h"
 #include "core/base/debug_log.h"
 #include "core/document/document_text.h"
 #include "core/storage/settings_store.h"
@@ -39,51 +40,20 @@ const QStringList amazonReceipt = {QStringLiteral("領収書"), QStringLiteral("
 
 // One app window with fake dialogs and a real settings file in a temporary
 // folder that already names a save folder (unless told otherwise).
-struct Harness {
-    QTemporaryDir dir;
-    FakeFileDialogs dialogs;
-    FakePackageInfo packageInfo;
-    FakeSaveFolderPrompts prompts;
-    FakeProgramRunner runner;
-    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<MyApp> app;
+struct Harness : AppWindowHarness {
+    explicit Harness(bool withSaveFolder = true, int width = 1000, int height = 720)
+        : AppWindowHarness({.size = QSize(width, height),
+                            .presetSaveFolder = withSaveFolder,
+                            .packageVersion = QStringLiteral("1.3.2+8")}) {}
 
-    explicit Harness(bool withSaveFolder = true, int width = 1000, int height = 720) {
-        QDir(dir.path()).mkpath(QStringLiteral("inbox"));
-        QDir(dir.path()).mkpath(QStringLiteral("save"));
-        settings = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.ini")));
-        if (withSaveFolder) {
-            settings->writeString(QStringLiteral("save_directory"), saveFolder());
-        }
-        packageInfo.version = QStringLiteral("1.3.2+8");
-        AppServices services;
-        services.fileDialogs = &dialogs;
-        services.packageInfo = &packageInfo;
-        services.settings = settings.get();
-        services.programRunner = &runner;
-        services.saveFolderPrompts = &prompts;
-        services.clock = &clock;
-        app = std::make_unique<MyApp>(services);
-        app->resize(width, height);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    }
-
-    QString saveFolder() const { return dir.filePath(QStringLiteral("save")); }
-    QString inboxFile(const QString& name) const {
-        return dir.filePath(QStringLiteral("inbox/") + name);
-    }
     QString receipt(const QString& name, const QStringList& lines = amazonReceipt) const {
-        const QString path = inboxFile(name);
+        const QString path = inbox(name);
         if (!writeSimpleReceiptPdf(path, lines)) {
             QTest::qFail("the receipt PDF cannot be written", __FILE__, __LINE__);
         }
         return path;
     }
 
-    PdfTestPage* page() const { return app->homePage(); }
-    NoticeBar* notices() const { return app->notices(); }
     template <typename T> T* find(const QString& name) const {
         auto* found = app->findChild<T*>(name);
         if (!found) {
@@ -292,7 +262,7 @@ void MainPageTest::nonPdfWhileLoadedOnlyChangesTheTextArea() {
     typeInto(h.field("memoField"), QStringLiteral("切手"));
     const QString vendor = h.page()->selectedVendor();
 
-    const QString other = h.inboxFile(name);
+    const QString other = h.inbox(name);
     dropFiles(h.find<QWidget>(QStringLiteral("dropArea")), {other});
     QCOMPARE(h.page()->statusMessage(), notPdfMessage(other));
     QCOMPARE(h.page()->statusMessage(),
@@ -804,7 +774,7 @@ void MainPageTest::previewToggleAndZoomFlag() {
 void MainPageTest::filingTeachesTheRegistrationNumber() {
     Harness h;
     const auto asciiPdf = [&](const QString& name, const QStringList& lines) {
-        const QString path = h.inboxFile(name);
+        const QString path = h.inbox(name);
         writeAsciiPdf(path, lines);
         return path;
     };

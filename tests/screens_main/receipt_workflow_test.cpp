@@ -2,6 +2,7 @@
 // duplicate warning, undo of the last filing and the filed-receipts screen,
 // with real PDFs in real folders.
 
+#include "app_window_harness.h"
 #include "core/ledger/ledger.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_history.h"
@@ -38,69 +39,22 @@ QStringList receiptLines(const QString& vendor, const QString& amount) {
             QStringLiteral("ご請求額合計: ¥") + amount};
 }
 
-struct Harness {
-    QTemporaryDir dir;
-    FakeFileDialogs dialogs;
-    FakePackageInfo packageInfo;
-    FakeSaveFolderPrompts prompts;
-    FakeProgramRunner runner;
-    FakeUrlLauncher urls;
-    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<MyApp> app;
+struct Harness : AppWindowHarness {
+    // The hash cache goes to the configuration folder, never the save folder.
+    Harness()
+        : AppWindowHarness(
+              {.size = QSize(1100, 800), .configInTempDir = true, .fakeUrlLauncher = true}) {}
 
-    Harness() {
-        // The hash cache goes to the configuration folder, never the save folder.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
-        QDir(dir.path()).mkpath(QStringLiteral("inbox"));
-        QDir(dir.path()).mkpath(QStringLiteral("save"));
-        settings = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.ini")));
-        settings->writeString(QStringLiteral("save_directory"), saveFolder());
-        AppServices services;
-        services.fileDialogs = &dialogs;
-        services.packageInfo = &packageInfo;
-        services.settings = settings.get();
-        services.programRunner = &runner;
-        services.saveFolderPrompts = &prompts;
-        services.urlLauncher = &urls;
-        services.clock = &clock;
-        app = std::make_unique<MyApp>(services);
-        app->resize(1100, 800);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    }
-
-    QString saveFolder() const { return dir.filePath(QStringLiteral("save")); }
-    QString inbox(const QString& name) const {
-        return dir.filePath(QStringLiteral("inbox/") + name);
-    }
     QString receipt(const QString& name, const QString& vendor = QStringLiteral("Amazon.co.jp"),
                     const QString& amount = QStringLiteral("1,100")) const {
         const QString path = inbox(name);
         writeSimpleReceiptPdf(path, receiptLines(vendor, amount));
         return path;
     }
-    PdfTestPage* page() const { return app->homePage(); }
-    NoticeBar* notices() const { return app->notices(); }
-    template <typename T> T* find(const QString& name) const { return app->findChild<T*>(name); }
     QPushButton* confirmButton() const {
         return find<QPushButton>(QStringLiteral("confirmButton"));
     }
 
-    void drop(const QStringList& paths) const {
-        QList<QUrl> urls;
-        for (const auto& path : paths) {
-            urls << QUrl::fromLocalFile(path);
-        }
-        QMimeData mime;
-        mime.setUrls(urls);
-        auto* target = find<QWidget>(QStringLiteral("dropArea"));
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent dropEvent(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropEvent);
-    }
     // Read, and checked against the save folder.
     bool settled() const {
         return QTest::qWaitFor(

@@ -2,6 +2,7 @@
 // the recognised text under its notice, follows the settings switch, and a
 // new drop replaces a scan that is still being recognised.
 
+#include "app_window_harness.h"
 #include "core/document/document_text.h"
 #include "core/storage/recognition_setting.h"
 #include "core/storage/settings_store.h"
@@ -31,34 +32,8 @@ namespace {
 
 const QStringList& scannedLines = testing::appleStoreReceiptLines();
 
-struct ScanHarness {
-    QTemporaryDir dir;
-    FakeFileDialogs dialogs;
-    FakePackageInfo packageInfo;
-    FakeSaveFolderPrompts prompts;
-    FakeProgramRunner runner;
-    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<MyApp> app;
-
-    ScanHarness() {
-        QDir(dir.path()).mkpath(QStringLiteral("save"));
-        settings = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.ini")));
-        settings->writeString(QStringLiteral("save_directory"),
-                              dir.filePath(QStringLiteral("save")));
-        packageInfo.version = QStringLiteral("1.3.2");
-        AppServices services;
-        services.fileDialogs = &dialogs;
-        services.packageInfo = &packageInfo;
-        services.settings = settings.get();
-        services.programRunner = &runner;
-        services.saveFolderPrompts = &prompts;
-        services.clock = &clock;
-        app = std::make_unique<MyApp>(services);
-        app->resize(1000, 720);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    }
+struct ScanHarness : AppWindowHarness {
+    ScanHarness() : AppWindowHarness({.packageVersion = QStringLiteral("1.3.2")}) {}
     ~ScanHarness() {
         app.reset();
         QThreadPool::globalInstance()->waitForDone();
@@ -72,22 +47,11 @@ struct ScanHarness {
         testing::writeImagePdf(path, images);
         return path;
     }
-    PdfTestPage* page() const { return app->homePage(); }
     QString textArea() const {
         return app->findChild<QPlainTextEdit*>(QStringLiteral("textArea"))->toPlainText();
     }
     QString field(const char* name) const {
         return app->findChild<QLineEdit*>(QString::fromLatin1(name))->text();
-    }
-    void drop(const QString& path) const {
-        auto* target = app->findChild<QWidget*>(QStringLiteral("dropArea"));
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropped);
     }
     bool waitUntilRead() const {
         return QTest::qWaitFor([&] { return !page()->isLoading(); }, 120000);

@@ -2,6 +2,7 @@
 // runs; the vendor picker and the settings screen, opened afterwards from the
 // page, list what is stored now, not what the page read at its start.
 
+#include "app_window_harness.h"
 #include "core/storage/settings_store.h"
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
@@ -28,37 +29,10 @@ using namespace qm::testing;
 
 namespace {
 
-struct Harness {
-    QTemporaryDir dir;
-    FakeFileDialogs dialogs;
-    FakePackageInfo packageInfo;
-    FakeSaveFolderPrompts prompts;
-    FakeProgramRunner runner;
-    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30))};
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<MyApp> app;
-
-    Harness() {
-        QDir(dir.path()).mkpath(QStringLiteral("save"));
-        QDir(dir.path()).mkpath(QStringLiteral("inbox"));
-        // Where the command line finds the store under XDG_CONFIG_HOME.
-        settings = std::make_unique<SettingsStore>(
-            dir.filePath(QStringLiteral("config/quillmarsh/quillmarsh.ini")));
-        settings->writeString(QStringLiteral("save_directory"), saveFolder());
-        AppServices services;
-        services.fileDialogs = &dialogs;
-        services.packageInfo = &packageInfo;
-        services.settings = settings.get();
-        services.programRunner = &runner;
-        services.saveFolderPrompts = &prompts;
-        services.clock = &clock;
-        app = std::make_unique<MyApp>(services);
-        app->resize(1000, 720);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-    }
-
-    QString saveFolder() const { return dir.filePath(QStringLiteral("save")); }
+struct Harness : AppWindowHarness {
+    // Where the command line finds the store under XDG_CONFIG_HOME.
+    Harness()
+        : AppWindowHarness({.settingsFile = QStringLiteral("config/quillmarsh/quillmarsh.ini")}) {}
 
     // Runs quillmarsh-cli on this harness's store; its exit code.
     int cli(const QStringList& arguments) const {
@@ -72,17 +46,6 @@ struct Harness {
             return -1;
         }
         return process.exitCode();
-    }
-
-    void drop(const QString& path) const {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(path)});
-        auto* target = app->findChild<QWidget*>(QStringLiteral("dropArea"));
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropped);
     }
 };
 
