@@ -103,7 +103,8 @@ private slots:
                 QStringLiteral("⚠️ 保存されていたお気に入りの一部")));
             QVERIFY(texts[1].contains(QStringLiteral("「vostrel_qm_favorite_vendors_damaged」")));
             QVERIFY(texts[1].contains(s.settings->location()));
-            QCOMPARE(w.warningRows().size(), 2);
+            // The list is the page's; its rows are laid out when the window is.
+            QTRY_COMPARE_WITH_TIMEOUT(w.warningRows().size(), 2, 5000);
             // Shown above the save folder, inside the page.
             QVERIFY(w.warningRows().first()->geometry().top() <
                     w.app->findChild<QWidget*>(QStringLiteral("saveFolderRow"))->geometry().top());
@@ -112,7 +113,7 @@ private slots:
                                   QStringLiteral("closePageWarning")),
                               Qt::LeftButton);
             QCOMPARE(w.page()->warnings().size(), 1);
-            QCOMPARE(w.warningRows().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(w.warningRows().size(), 1, 5000);
         }
         Window next(s.services());
         QVERIFY(QTest::qWaitForWindowExposed(next.app.get()));
@@ -160,7 +161,7 @@ private slots:
                                             "保存は完了しました。元のファイルを削除できなかった"
                                             "ため、同じ書類が2か所にあります: ") +
                              source});
-        QCOMPARE(w.warningRows().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.warningRows().size(), 1, 5000);
         QVERIFY(QFile::exists(source));
         QVERIFY(
             QFile::exists(s.saveFolder() + QStringLiteral("/2024/05/20240501_1100_Amazon.pdf")));
