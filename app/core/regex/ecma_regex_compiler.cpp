@@ -156,46 +156,6 @@ private:
     EcmaRegex::Program& m_program;
 };
 
-// The code units that can begin a match, found by following the program from
-// its start through everything that consumes nothing. A path that reaches Match
-// without consuming means any position may start a match.
-void computeFirstUnits(EcmaRegex::Program& program) {
-    std::vector<bool> seen(program.instructions.size(), false);
-    std::vector<int> pending{0};
-    CodeUnitSet first;
-    while (!pending.empty()) {
-        const int pc = pending.back();
-        pending.pop_back();
-        if (seen[pc])
-            continue;
-        seen[pc] = true;
-        const detail::Instruction& in = program.instructions[pc];
-        switch (in.op) {
-        case Op::Char:
-            first.add(program.sets[in.arg]);
-            break;
-        case Op::Split:
-            pending.push_back(in.x);
-            pending.push_back(in.y);
-            break;
-        case Op::Jmp:
-            pending.push_back(in.x);
-            break;
-        case Op::Match:
-            program.hasFirstUnits = false;
-            return;
-        default:
-            pending.push_back(pc + 1);
-            break;
-        }
-    }
-    program.hasFirstUnits = true;
-    program.firstUnits.assign(65536 / 64, 0);
-    for (const auto& [from, to] : first.ranges())
-        for (int unit = from; unit <= to; ++unit)
-            program.firstUnits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
-}
-
 // The Char and Match instructions reached from pcs through everything that
 // consumes nothing (look-arounds and assertions taken as holding).
 std::vector<int> consumingClosure(const EcmaRegex::Program& program, std::vector<int> pending) {
@@ -226,6 +186,26 @@ std::vector<int> consumingClosure(const EcmaRegex::Program& program, std::vector
         }
     }
     return reached;
+}
+
+// The code units that can begin a match, found by following the program from
+// its start through everything that consumes nothing. A path that reaches Match
+// without consuming means any position may start a match.
+void computeFirstUnits(EcmaRegex::Program& program) {
+    CodeUnitSet first;
+    for (const int pc : consumingClosure(program, {0})) {
+        const detail::Instruction& in = program.instructions[size_t(pc)];
+        if (in.op == Op::Match) {
+            program.hasFirstUnits = false;
+            return;
+        }
+        first.add(program.sets[in.arg]);
+    }
+    program.hasFirstUnits = true;
+    program.firstUnits.assign(65536 / 64, 0);
+    for (const auto& [from, to] : first.ranges())
+        for (int unit = from; unit <= to; ++unit)
+            program.firstUnits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
 }
 
 // For the first few units of a match, the units each can be, over every path
