@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
+#include <stdexcept>
 
 namespace qm {
 namespace {
@@ -304,6 +306,72 @@ TEST(MatcherEquivalence, SkippingFindsWhatTryingEveryPositionFinds) {
         }
         EXPECT_GE(withMatches, 25);
     }
+}
+
+// ours() on a text that arrives a few units at a time, keeping only what the
+// scan still needs, with the positions made whole-text positions again.
+QStringList oursInPieces(const EcmaRegex& regex, const QString& text, std::mt19937& random) {
+    QStringList found;
+    QString piece;
+    qsizetype pieceStart = 0;
+    qsizetype resume = 0;
+    qsizetype fed = 0;
+    for (;;) {
+        const qsizetype take = std::min<qsizetype>(between(random, 0, 9), text.size() - fed);
+        piece += text.mid(fed, take);
+        fed += take;
+        const bool wholeTail = fed == text.size();
+        resume = regex.scanPiece(piece, pieceStart, resume, wholeTail,
+                                 [&](const EcmaRegex::Match& m) {
+                                     QString item = QStringLiteral("%1-%2")
+                                                        .arg(pieceStart + m.start())
+                                                        .arg(pieceStart + m.end());
+                                     for (int g = 1; g <= regex.captureCount(); ++g)
+                                         item += m.hasCaptured(g)
+                                                     ? QStringLiteral("|%1").arg(m.captured(g))
+                                                     : QStringLiteral("|-");
+                                     found.append(item);
+                                 });
+        if (wholeTail)
+            return found;
+        const qsizetype keepFrom = std::max(pieceStart, resume - regex.lookBehindReach());
+        piece.remove(0, keepFrom - pieceStart);
+        pieceStart = keepFrom;
+    }
+}
+
+// A text read in pieces yields the matches of the whole, whatever the cuts:
+// also where a match, a look-around or an anchor meets the end of a piece.
+TEST(MatcherEquivalence, PiecesFindWhatTheWholeTextFinds) {
+    std::mt19937 random(20261216);
+    QStringList patterns = everyExtractionPattern();
+    patterns << QStringLiteral("^\\d+") << QStringLiteral("\\d+$") << QStringLiteral("1*")
+             << QStringLiteral("合計(?=\\s*\\d)") << QStringLiteral("(?<!\\d,)\\d{2}(?![\\d円])");
+    for (const QString& pattern : patterns) {
+        SCOPED_TRACE(pattern.toStdString());
+        for (const bool skipping : {true, false}) {
+            EcmaRegex regex(pattern);
+            regex.setSkipping(skipping);
+            int withMatches = 0;
+            for (int i = 0; i < 3000; ++i) {
+                const QString text = withExtraForms(random, generatedText(random, i));
+                const QStringList expected = ours(regex, text);
+                withMatches += expected.isEmpty() ? 0 : 1;
+                ASSERT_EQ(oursInPieces(regex, text, random), expected)
+                    << "text: " << text.toStdString();
+            }
+            EXPECT_GE(withMatches, 10);
+        }
+    }
+}
+
+TEST(MatcherEquivalence, PieceWithoutTheTextBeforeItsResumePointIsRefused) {
+    const EcmaRegex regex(QStringLiteral("(?<!\\d)12"));
+    ASSERT_EQ(regex.lookBehindReach(), 1);
+    const auto none = [](const EcmaRegex::Match&) {};
+    EXPECT_THROW(regex.scanPiece(u"12", 5, 5, true, none), std::logic_error);
+    EXPECT_THROW(regex.scanPiece(u"12", 5, 4, true, none), std::logic_error);
+    EXPECT_NO_THROW(regex.scanPiece(u"x12", 5, 6, true, none));
 }
 
 TEST(MatcherEquivalence, ReferenceSpellsOutEcmaScriptClasses) {

@@ -19,16 +19,26 @@
 #include "core/regex/ecma_regex_program.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace qm {
 namespace {
 
 using detail::Op;
 
+// Where the text a matcher sees lies in the whole: `base` is the offset of its
+// first unit, `wholeTail` says that its last unit is the last of the whole.
+// Before more text has arrived, whatever a search decides by looking at the
+// end of what it sees can change, so such a search reports reachedEnd().
+struct TextPiece {
+    qsizetype base = 0;
+    bool wholeTail = true;
+};
+
 class Matcher final {
 public:
-    Matcher(const EcmaRegex::Program& program, QStringView text, bool trackMarks)
-        : m_program(program), m_text(text), m_trackMarks(trackMarks),
+    Matcher(const EcmaRegex::Program& program, QStringView text, bool trackMarks, TextPiece piece)
+        : m_program(program), m_text(text), m_piece(piece), m_trackMarks(trackMarks),
           m_marks(text.size() + 1, program.branchPoints), m_slots(size_t(program.slotCount), -1),
           m_lookMatchers(program.looks.size()) {
         m_lookResults.reserve(program.looks.size());
@@ -80,6 +90,10 @@ public:
 
     const std::vector<qsizetype>& captureSlots() const { return m_slots; }
 
+    // A search since construction looked at the end of a piece that is not
+    // the end of the whole text: its result is not final.
+    bool reachedEnd() const { return m_reachedEnd; }
+
 private:
     struct Job {
         int pc;             // < 0: restore a capture slot
@@ -100,21 +114,29 @@ private:
         return true;
     }
 
-    bool failsAtOnce(int pc, qsizetype position) const {
+    // Reading past the end of the piece: nothing there, for now.
+    bool atEnd(qsizetype position) {
+        if (position < m_text.size())
+            return false;
+        if (!m_piece.wholeTail)
+            m_reachedEnd = true;
+        return true;
+    }
+
+    bool failsAtOnce(int pc, qsizetype position) {
         const detail::Instruction& in = m_program.instructions[size_t(pc)];
         return in.op == Op::Char &&
-               (position >= m_text.size() ||
+               (atEnd(position) ||
                 !m_program.sets[size_t(in.arg)].contains(m_text[position].unicode()));
     }
 
     bool run(int pc, qsizetype position) {
         const auto& code = m_program.instructions;
-        const qsizetype length = m_text.size();
         for (;;) {
             const detail::Instruction& in = code[size_t(pc)];
             switch (in.op) {
             case Op::Char:
-                if (position < length &&
+                if (!atEnd(position) &&
                     m_program.sets[size_t(in.arg)].contains(m_text[position].unicode())) {
                     ++pc;
                     ++position;
@@ -144,12 +166,12 @@ private:
                 ++pc;
                 continue;
             case Op::AssertBegin:
-                if (position != 0)
+                if (m_piece.base + position != 0)
                     return false;
                 ++pc;
                 continue;
             case Op::AssertEnd:
-                if (position != length)
+                if (!atEnd(position) || !m_piece.wholeTail)
                     return false;
                 ++pc;
                 continue;
@@ -172,18 +194,21 @@ private:
         if (!results.test(position, 0)) {
             auto& matcher = m_lookMatchers[size_t(index)];
             if (!matcher)
-                matcher = std::make_unique<Matcher>(*look.body, m_text, true);
+                matcher = std::make_unique<Matcher>(*look.body, m_text, true, m_piece);
             results.set(position, 0);
             if (matcher->searchAt(position))
                 results.set(position, 1);
+            m_reachedEnd = m_reachedEnd || matcher->reachedEnd();
         }
         return results.test(position, 1) != look.negated;
     }
 
     bool lookBehindMatches(const detail::Look& look, qsizetype position) const {
         const qsizetype width = qsizetype(look.behindSets.size());
-        if (position < width)
+        if (m_piece.base + position < width)
             return false;
+        if (position < width)
+            throw std::logic_error("EcmaRegex: a piece holds too little text before its start");
         for (qsizetype i = 0; i < width; ++i) {
             const auto& set = m_program.sets[size_t(look.behindSets[size_t(i)])];
             if (!set.contains(m_text[position - width + i].unicode()))
@@ -194,6 +219,8 @@ private:
 
     const EcmaRegex::Program& m_program;
     QStringView m_text;
+    TextPiece m_piece;
+    bool m_reachedEnd = false;
     bool m_trackMarks;
     detail::PositionBits m_marks;
     std::vector<std::pair<qsizetype, int>> m_touched;
@@ -237,6 +264,16 @@ public:
         return runStart;
     }
 
+    // With no gate unit left in a piece, a match can still start in the run
+    // of `run` units that reaches the piece's end, at `from` or later: its
+    // gate unit may be in the text still to come.
+    qsizetype trailingRunStart(qsizetype from) const {
+        qsizetype runStart = m_text.size();
+        while (runStart > from && m_gate.run.contains(m_text[runStart - 1].unicode()))
+            --runStart;
+        return runStart;
+    }
+
 private:
     qsizetype nextGateUnit(qsizetype from) const {
         if (m_gate.singleUnit)
@@ -273,23 +310,39 @@ int EcmaRegex::captureCount() const {
     return m_program->slotCount / 2 - 1;
 }
 
-void EcmaRegex::forEachMatch(QStringView text,
-                             const std::function<void(const Match&)>& onMatch) const {
-    Matcher matcher(*m_program, text, false);
-    StartGateScan gate(m_program->startGate, text, m_useStartGate);
+// The scan behind forEachMatch and scanPiece, from `from` in text. Returns
+// where a later piece has to resume: the first start whose search depends on
+// text after this piece (text.size() + 1 once a whole tail is done).
+qsizetype EcmaRegex::scan(QStringView text, qsizetype from, qsizetype pieceStart, bool wholeTail,
+                          const std::function<void(const Match&)>& onMatch) const {
+    const Program& program = *m_program;
+    const bool useStartGate = m_useStartGate;
+    const TextPiece piece{pieceStart, wholeTail};
     Match match;
     match.m_text = text;
-    qsizetype start = 0;
+    Matcher matcher(program, text, false, piece);
+    StartGateScan gate(program.startGate, text, useStartGate);
+    const auto undecidedFrom = [&](qsizetype start) {
+        return !piece.wholeTail &&
+               (start >= text.size() || start + qsizetype(program.prefixSets.size()) > text.size());
+    };
+    qsizetype start = from;
     while (start <= text.size()) {
-        start = gate.nextCandidate(start);
-        if (start < 0)
-            break;
+        const qsizetype candidate = gate.nextCandidate(start);
+        if (candidate < 0)
+            return piece.wholeTail ? text.size() + 1 : gate.trailingRunStart(start);
+        start = candidate;
+        if (undecidedFrom(start))
+            return start;
         matcher.releaseBefore(start);
-        if (m_useStartGate && !mayStartAt(*m_program, text, start)) {
+        if (useStartGate && !mayStartAt(program, text, start)) {
             ++start;
             continue;
         }
-        if (!matcher.searchAt(start)) {
+        const bool found = matcher.searchAt(start);
+        if (matcher.reachedEnd())
+            return start;
+        if (!found) {
             ++start;
             continue;
         }
@@ -299,6 +352,37 @@ void EcmaRegex::forEachMatch(QStringView text,
         matcher.forgetMarksAt(end);
         start = end > start ? end : start + 1;
     }
+    return start;
+}
+
+void EcmaRegex::forEachMatch(QStringView text,
+                             const std::function<void(const Match&)>& onMatch) const {
+    scan(text, 0, 0, true, onMatch);
+}
+
+qsizetype EcmaRegex::scanPiece(QStringView piece, qsizetype pieceStart, qsizetype resumeAt,
+                               bool wholeTail,
+                               const std::function<void(const Match&)>& onMatch) const {
+    if (resumeAt < pieceStart || resumeAt - pieceStart > piece.size() + 1 ||
+        (pieceStart > 0 && resumeAt - pieceStart < lookBehindReach()))
+        throw std::logic_error("EcmaRegex: the piece does not hold the text to resume from");
+    return pieceStart + scan(piece, resumeAt - pieceStart, pieceStart, wholeTail, onMatch);
+}
+
+namespace {
+
+int lookBehindReachOf(const EcmaRegex::Program& program) {
+    int reach = 0;
+    for (const detail::Look& look : program.looks)
+        reach = std::max(reach, look.ahead ? lookBehindReachOf(*look.body)
+                                           : int(look.behindSets.size()));
+    return reach;
+}
+
+} // namespace
+
+int EcmaRegex::lookBehindReach() const {
+    return lookBehindReachOf(*m_program);
 }
 
 std::vector<EcmaRegex::Match> EcmaRegex::matchAll(QStringView text) const {

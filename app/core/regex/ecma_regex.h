@@ -53,6 +53,22 @@ public:
     // resumes at the end of each match (one further after an empty match).
     void forEachMatch(QStringView text, const std::function<void(const Match&)>& onMatch) const;
 
+    // forEachMatch on a text that arrives in pieces, for texts too long to
+    // hold whole. `piece` is the text from offset pieceStart of the whole;
+    // the scan resumes at offset resumeAt (0 at first, then what the last
+    // call returned) and calls onMatch for every match it can decide from
+    // the text up to the end of the piece. Returns where the next call has
+    // to resume: only the text from there on, and lookBehindReach() units
+    // before it, is needed again. `wholeTail`: the piece ends where the whole
+    // text does. The matches, in order, are those of forEachMatch on the
+    // whole text, their positions relative to the piece. Throws
+    // std::logic_error when the piece starts after resumeAt less the reach.
+    qsizetype scanPiece(QStringView piece, qsizetype pieceStart, qsizetype resumeAt,
+                        bool wholeTail, const std::function<void(const Match&)>& onMatch) const;
+
+    // How many units before a position the pattern looks at.
+    int lookBehindReach() const;
+
     // The matches refer to the text: keep it alive while they are used.
     std::vector<Match> matchAll(QStringView text) const;
     std::vector<Match> matchAll(const QString&& text) const = delete;
@@ -70,6 +86,9 @@ public:
     struct Program;
 
 private:
+    qsizetype scan(QStringView text, qsizetype from, qsizetype pieceStart, bool wholeTail,
+                   const std::function<void(const Match&)>& onMatch) const;
+
     std::shared_ptr<const Program> m_program;
     bool m_useStartGate = true;
 };
