@@ -37,10 +37,10 @@ TEST(NormalizeDocumentText, FoldsCompatibilityFormsAndDittoMarks) {
     }
 }
 
-// Normalising page by page gives the text that normalising the joined pages
-// gives, also where a page ends or begins with what normalisation or the
-// ditto rule works on.
-TEST(NormalizedDocumentText, IsTheNormalisedJoinOfThePages) {
+// The reading normalises each page as it comes: that gives the text that
+// normalising the joined pages gives, also where a page ends or begins with
+// what normalisation or the ditto rule works on.
+TEST(NormalizeDocumentText, PageByPageIsTheNormalisedJoinOfThePages) {
     const QList<QStringList> documents = {
         {},
         {""},
@@ -54,7 +54,10 @@ TEST(NormalizedDocumentText, IsTheNormalisedJoinOfThePages) {
     };
     for (const QStringList& pages : documents) {
         SCOPED_TRACE(pages.join(QLatin1Char('|')).toStdString());
-        EXPECT_EQ(normalizedDocumentText(pages), normalizeDocumentText(joinPageTexts(pages)));
+        QString pageByPage;
+        for (const QString& page : pages)
+            pageByPage += normalizeDocumentText(page) + QLatin1Char('\n');
+        EXPECT_EQ(pageByPage, normalizeDocumentText(joinPageTexts(pages)));
     }
 }
 

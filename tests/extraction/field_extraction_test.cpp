@@ -1,9 +1,11 @@
 #include "core/document/document_text.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/field_scanner.h"
 #include "core/extraction/learned_vendors.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace qm {
 namespace {
@@ -283,8 +285,9 @@ TEST(DetectVendor, TakesTheFirstMatchingRowOfTheTable) {
     }
 }
 
-// A long document's rules are scanned on several threads; what they find is
-// merged back in rule order, so a long text gives what its short core gives.
+// A long document is scanned in pieces, each rule resuming where it stopped;
+// what the rules find is merged in rule order, so a long text gives what its
+// short core gives.
 TEST(ExtractFields, GiveTheSameCandidatesOnLongTexts) {
     const QStringList texts = {
         "小計 1,000円 消費税 100円 合計 1,100円",
@@ -293,7 +296,7 @@ TEST(ExtractFields, GiveTheSameCandidatesOnLongTexts) {
         "領収金額 12345円 ¥0 ¥007 お支払金額 ¥1,650 Nov 15, 2024 R6.4.30",
         "消費税 10% 500円 合計 JPY 1,234.00 税込合計金額:(円) 5,500 2024年2月31日 Amazon.co.jp",
     };
-    const QString filler = QString(30000, QLatin1Char('x')) + QLatin1Char('\n');
+    const QString filler = QString(70000, QLatin1Char('x')) + QLatin1Char('\n');
     for (const QString& text : texts) {
         SCOPED_TRACE(show(text));
         const QString longText = filler + text + QLatin1Char('\n') + filler;
@@ -309,6 +312,60 @@ TEST(ExtractFields, GiveTheSameCandidatesOnLongTexts) {
         EXPECT_EQ(longResult.vendor, shortResult.vendor);
         EXPECT_FALSE(shortResult.amounts.isEmpty());
     }
+}
+
+// Receipt-like texts from fragments the rules care about: dates, labelled
+// and bare amounts, registration numbers, vendor keywords and known names,
+// with the white space and line breaks that let matches run on.
+QString generatedReceiptText(std::mt19937& random) {
+    static const QStringList fragments = {
+        "2024年5月1日", "2024/05/01", "12/25/2024", "令和6年4月30日", "R6.4.30", "Nov 15, 2024",
+        "15-Nov-2024", "2024 年 9月12日", "合計", "小計", "ご請求金額", "消費税", "¥", "￥",
+        "1,650", "12,345", "500", "円", "$", "1,234.56", "Total:", "お支払金額", "(税込)",
+        "T7120001168421", "T-1-2345-6789-0123", "T1234567890123", "Amazon.co.jp", "Google",
+        "Google Cloud", "楽天", "山田商店", "山田商店本店", "カフェ", " ", "  ", "\n", "\n\n",
+        "\u3000", ":", "-", "1", "2024", "x"};
+    std::uniform_int_distribution<int> count(0, 40);
+    std::uniform_int_distribution<int> pick(0, int(fragments.size()) - 1);
+    QString text;
+    for (int n = count(random); n > 0; --n)
+        text += fragments[pick(random)];
+    return text;
+}
+
+// The scanner sees a document a piece at a time and must find what the
+// extractors find on the whole text, wherever the pieces are cut and however
+// often it scans.
+TEST(FieldScanner, FindsInPiecesWhatTheWholeTextGives) {
+    LearnedVendors learned;
+    learned.vendorByNumber.insert("T1234567890123", "学んだ店");
+    learned.names = {{"山田商店", 3}, {"山田商店本店", 1}, {"カフェ", 9}, {"x", 1}};
+    const LearnedVendors nothingLearned;
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> cut(0, 12);
+    std::uniform_int_distribution<int> interval(1, 40);
+    int withAll = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QString text = generatedReceiptText(random);
+        const LearnedVendors& usedLearning = i % 2 ? learned : nothingLearned;
+        DocumentReadResult whole;
+        extractFields(text, usedLearning, whole);
+        FieldScanner scanner(usedLearning, interval(random));
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype length = std::min<qsizetype>(cut(random), text.size() - at);
+            scanner.append(QStringView(text).mid(at, length));
+            at += length;
+        }
+        const ExtractedFields pieces = scanner.finish();
+        SCOPED_TRACE(show(text));
+        ASSERT_EQ(candidateValues(pieces.dates), whole.dates);
+        ASSERT_EQ(candidateSourceNames(pieces.dates), whole.dateSources);
+        ASSERT_EQ(candidateValues(pieces.amounts), whole.amounts);
+        ASSERT_EQ(candidateSourceNames(pieces.amounts), whole.amountSources);
+        ASSERT_EQ(pieces.vendor.value, whole.vendor);
+        withAll += !whole.dates.isEmpty() && !whole.amounts.isEmpty() && !whole.vendor.isEmpty();
+    }
+    EXPECT_GE(withAll, 400); // the generator reaches every extractor
 }
 
 TEST(RegistrationNumbers, FindsEachDistinctNumberInTextOrder) {

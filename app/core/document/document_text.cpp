@@ -6,17 +6,13 @@
 #include "core/document/unicode_normalization.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/field_scanner.h"
 #include "core/ocr/recognized_text_cleanup.h"
 #include "core/ocr/scan_recognition_module.h"
 #include "core/regex/ecma_regex.h"
 
 #include <QFile>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#include <exception>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <utility>
 
 namespace qm {
@@ -37,29 +33,6 @@ DocumentReadResult failed(const QString& description) {
     return result;
 }
 
-// The page texts were allocated on the reading threads, and glibc keeps what
-// is freed in those threads' own heaps: without handing it back, the pages
-// already folded into the whole would stay resident while the whole grows.
-constexpr qsizetype releasedUnitsBetweenTrims = 4 * 1024 * 1024;
-
-void handBackFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-// Below this length starting a thread costs more than the extraction it
-// would share (a receipt is a few hundred characters).
-constexpr qsizetype textLengthWorthASecondThread = 20000;
-
-DocumentReadResult extracted(const QString& text, const LearnedVendors& learned) {
-    DocumentReadResult result;
-    extractFields(text, learned, result);
-    result.status = DocumentReadStatus::Ok;
-    result.message = text;
-    return result;
-}
-
 DocumentReadResult withoutText() {
     DocumentReadResult result;
     result.status = DocumentReadStatus::NoText;
@@ -73,39 +46,114 @@ DocumentReadResult cancelledRead() {
     return result;
 }
 
-// Pages without text are recognised from their images (the first
-// maxRecognizedPages of them) and their cleaned text takes their place among
-// the pages; the notice lines go above the text when anything was recognised.
-DocumentReadResult withRecognizedPages(const QByteArray& pdfBytes, QStringList pageTexts,
-                                       const QList<int>& textless,
-                                       const DocumentReadOptions& options) {
-    const QList<int> toRecognize = textless.mid(0, maxRecognizedPages);
-    const ScanRecognition scan = recognizeScannedPagesInModule(
-        pdfBytes, toRecognize, {options.recognitionProgress, options.isCancelled});
-    if (scan.cancelled)
-        return cancelledRead();
-    bool anyRecognized = false;
-    for (qsizetype i = 0; i < scan.pageTexts.size(); ++i) {
-        const QString cleaned = cleanRecognizedText(normalizeDocumentText(scan.pageTexts[i]));
-        anyRecognized = anyRecognized || !isBlank(cleaned);
-        pageTexts[toRecognize[i]] = cleaned;
-    }
-    // Recognised pages are normalised already; NFKC and the ditto rule leave
-    // normalised text as it is.
-    const QString text = normalizedDocumentText(std::move(pageTexts));
-    if (isBlank(text))
-        return withoutText();
-    DocumentReadResult result = extracted(text, options.learned);
-    if (!anyRecognized)
-        return result;
-    QString notice = recognizedTextNotice() + QLatin1Char('\n');
-    if (toRecognize.size() < textless.size())
-        notice += recognitionLimitNotice(int(textless.size()), int(toRecognize.size())) +
-                  QLatin1Char('\n');
-    result.message = notice + text;
-    result.recognizedFromImage = true;
-    return result;
+void fillFields(const ExtractedFields& fields, DocumentReadResult& result) {
+    result.dates = candidateValues(fields.dates);
+    result.dateSources = candidateSourceNames(fields.dates);
+    result.amounts = candidateValues(fields.amounts);
+    result.amountSources = candidateSourceNames(fields.amounts);
+    result.vendor = fields.vendor.value;
+    result.vendorSource = fields.vendor.value.isEmpty()
+                              ? QString()
+                              : QString::fromLatin1(candidateSourceName(fields.vendor.source));
 }
+
+// Takes the page texts in order as they are read: each is normalised and
+// goes to the extractors and the sink at once, so a long document is never
+// held whole. From the first page without text on (when scans are to be
+// recognised), the pages wait instead until the recognised text can take the
+// textless pages' places.
+class PageFlow final {
+public:
+    PageFlow(const DocumentReadOptions& options, DocumentTextSink& sink)
+        : m_options(options), m_sink(sink), m_scanner(options.learned) {}
+
+    void take(int pageIndex, QString raw) {
+        if (m_waiting.isEmpty() && !(m_options.recognizeScans && isBlank(raw))) {
+            pass(normalizeDocumentText(std::move(raw)));
+            return;
+        }
+        if (isBlank(raw))
+            m_textless.append(pageIndex);
+        m_waiting.append(std::move(raw));
+        m_firstWaiting = m_waiting.size() == 1 ? pageIndex : m_firstWaiting;
+    }
+
+    // After the last page: recognises the textless pages and passes on the
+    // waiting ones; the result without its message (the notice lines that go
+    // above the text, if any, on Ok).
+    DocumentReadResult finish(const QByteArray& pdfBytes) {
+        QString notice;
+        if (!m_textless.isEmpty()) {
+            const std::optional<QString> recognized = recognizeTextless(pdfBytes);
+            if (!recognized)
+                return cancelledRead();
+            notice = *recognized;
+        }
+        for (QString& page : m_waiting)
+            pass(normalizeDocumentText(std::move(page)));
+        m_waiting.clear();
+        if (!m_anyText)
+            return withoutText();
+        DocumentReadResult result;
+        result.status = DocumentReadStatus::Ok;
+        fillFields(m_scanner.finish(), result);
+        result.message = notice;
+        result.recognizedFromImage = !notice.isEmpty();
+        return result;
+    }
+
+private:
+    void pass(QString page) {
+        page += QLatin1Char('\n');
+        m_anyText = m_anyText || !isBlank(page);
+        m_scanner.append(page);
+        m_sink.append(page);
+    }
+
+    // Pages without text are recognised from their images (the first
+    // maxRecognizedPages of them) and their cleaned text takes their place
+    // among the waiting pages. The notice lines when anything was recognised,
+    // "" when nothing was, nothing when the read was cancelled.
+    std::optional<QString> recognizeTextless(const QByteArray& pdfBytes) {
+        const QList<int> toRecognize = m_textless.mid(0, maxRecognizedPages);
+        const ScanRecognition scan = recognizeScannedPagesInModule(
+            pdfBytes, toRecognize, {m_options.recognitionProgress, m_options.isCancelled});
+        if (scan.cancelled)
+            return std::nullopt;
+        bool anyRecognized = false;
+        for (qsizetype i = 0; i < scan.pageTexts.size(); ++i) {
+            // Normalised already: normalising the waiting page again leaves it as it is.
+            QString cleaned = cleanRecognizedText(normalizeDocumentText(scan.pageTexts[i]));
+            anyRecognized = anyRecognized || !isBlank(cleaned);
+            m_waiting[toRecognize[i] - m_firstWaiting] = std::move(cleaned);
+        }
+        if (!anyRecognized)
+            return QString();
+        QString notice = recognizedTextNotice() + QLatin1Char('\n');
+        if (toRecognize.size() < m_textless.size())
+            notice += recognitionLimitNotice(int(m_textless.size()), int(toRecognize.size())) +
+                      QLatin1Char('\n');
+        return notice;
+    }
+
+    const DocumentReadOptions& m_options;
+    DocumentTextSink& m_sink;
+    FieldScanner m_scanner;
+    bool m_anyText = false;
+    QStringList m_waiting; // raw page texts from m_firstWaiting on
+    int m_firstWaiting = 0;
+    QList<int> m_textless;
+};
+
+// Collects the whole text, for callers that show it.
+class WholeTextSink final : public DocumentTextSink {
+public:
+    void append(QStringView text) override { m_text += text; }
+    QString take() { return std::move(m_text); }
+
+private:
+    QString m_text;
+};
 
 } // namespace
 
@@ -169,71 +217,22 @@ QString joinPageTexts(QStringList pageTexts) {
     return text;
 }
 
-QString normalizedDocumentText(QStringList pageTexts) {
-    qsizetype length = 0;
-    for (const QString& page : std::as_const(pageTexts))
-        length += page.size() + 1;
-    QString text;
-    text.reserve(length); // normalising rarely makes a text longer
-    qsizetype releasedSinceTrim = 0;
-    for (QString& page : pageTexts) {
-        releasedSinceTrim += page.size();
-        text += normalizeDocumentText(std::move(page));
-        text += QLatin1Char('\n');
-        if (releasedSinceTrim >= releasedUnitsBetweenTrims) {
-            handBackFreedMemory();
-            releasedSinceTrim = 0;
-        }
-    }
-    return text;
-}
-
 QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled) {
     return joinPageTexts(PdfTextReader::readPageTexts(pdfBytes, isCancelled));
 }
 
 void extractFields(const QString& text, const LearnedVendors& learned, DocumentReadResult& result) {
-    // The extractors are pure and independent: on a long text the dates are
-    // found on a second core while this thread finds the amounts and vendor.
-    QList<Candidate> dates;
-    std::exception_ptr datesFailure;
-    std::thread datesThread;
-    if (text.size() >= textLengthWorthASecondThread) {
-        try {
-            datesThread = std::thread([&] {
-                try {
-                    dates = dateCandidates(text);
-                } catch (...) {
-                    datesFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: all on this one.
-        }
-    }
-    const QList<Candidate> amounts = amountCandidates(text);
-    const Candidate vendor = detectVendor(text, learned);
-    if (datesThread.joinable())
-        datesThread.join();
-    else
-        dates = dateCandidates(text);
-    if (datesFailure)
-        std::rethrow_exception(datesFailure);
-    result.dates = candidateValues(dates);
-    result.dateSources = candidateSourceNames(dates);
-    result.amounts = candidateValues(amounts);
-    result.amountSources = candidateSourceNames(amounts);
-    result.vendor = vendor.value;
-    result.vendorSource = vendor.value.isEmpty()
-                              ? QString()
-                              : QString::fromLatin1(candidateSourceName(vendor.source));
+    FieldScanner scanner(learned);
+    scanner.append(text);
+    fillFields(scanner.finish(), result);
 }
 
 DocumentReadResult readDocument(const QString& path) {
     return readDocumentWith(path, {});
 }
 
-DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options) {
+DocumentReadResult readDocumentInto(const QString& path, const DocumentReadOptions& options,
+                                    DocumentTextSink& sink) {
     if (!hasPdfSuffix(path)) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;
@@ -242,19 +241,12 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
     }
     try {
         const QByteArray bytes = readWholeFile(path);
-        QStringList pageTexts = PdfTextReader::readPageTexts(bytes, options.isCancelled);
-        QList<int> textless;
-        if (options.recognizeScans)
-            for (int page = 0; page < int(pageTexts.size()); ++page)
-                if (isBlank(pageTexts[page]))
-                    textless.append(page);
-        if (!textless.isEmpty())
-            return withRecognizedPages(bytes, std::move(pageTexts), textless, options);
-        // Handed on, so each stage's text goes as soon as the next one exists.
-        const QString text = normalizedDocumentText(std::move(pageTexts));
-        if (isBlank(text))
-            return withoutText();
-        return extracted(text, options.learned);
+        PageFlow flow(options, sink);
+        PdfTextReader::readPagesInOrder(bytes, options.isCancelled,
+                                        [&flow](int pageIndex, QString text) {
+                                            flow.take(pageIndex, std::move(text));
+                                        });
+        return flow.finish(bytes);
     } catch (const DocumentReadCancelled&) {
         return cancelledRead();
     } catch (const DocumentReadError& error) {
@@ -266,6 +258,14 @@ DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptio
     } catch (...) {
         return failed(QStringLiteral("不明なエラー"));
     }
+}
+
+DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options) {
+    WholeTextSink text;
+    DocumentReadResult result = readDocumentInto(path, options, text);
+    if (result.status == DocumentReadStatus::Ok)
+        result.message = result.message.isEmpty() ? text.take() : result.message + text.take();
+    return result;
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 
 namespace qm {
@@ -79,13 +80,6 @@ QString normalizeDocumentText(QString raw);
 // Pass a temporary (or move): each page is released once it is copied.
 QString joinPageTexts(QStringList pageTexts);
 
-// normalizeDocumentText(joinPageTexts(pageTexts)), built page by page: each
-// page is normalised and released as it joins the whole, so a long document's
-// text is not held raw, joined and normalised at once. The same text, because
-// the line feed between pages is a character normalisation never combines
-// with and the ditto rule never reaches across.
-QString normalizedDocumentText(QStringList pageTexts);
-
 // joinPageTexts of the PDF's page texts. Throws DocumentReadError with a
 // description on failure (damaged, password, a page that cannot be loaded),
 // and DocumentReadCancelled once `isCancelled` answers true before a page.
@@ -98,6 +92,23 @@ QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& is
 // misreadings before extraction.
 // Blocking: call it off the UI thread. Never throws.
 DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options);
+
+// Receives a document's normalised text in order, a page at a time (each
+// page followed by its line feed), while the document is read.
+class DocumentTextSink {
+public:
+    virtual ~DocumentTextSink() = default;
+    virtual void append(QStringView text) = 0;
+};
+
+// readDocumentWith for documents too long to hold: the text goes to `sink`
+// as it is read and is never held whole. On Ok, `message` holds only what
+// goes above the sink's text (the notice lines of recognised text, or "");
+// on any other status it is the whole message and what the sink received is
+// to be dropped. Called on the reading threads, one call at a time.
+// Blocking; never throws.
+DocumentReadResult readDocumentInto(const QString& path, const DocumentReadOptions& options,
+                                    DocumentTextSink& sink);
 
 // readDocumentWith the default options (scans recognised, no progress, no
 // cancelling).

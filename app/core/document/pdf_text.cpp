@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -98,27 +99,109 @@ private:
     int m_errorPage = 0;
 };
 
-// Each page's slot in texts is written by exactly one thread.
-void readQueuedPages(const poppler::document& document, PageQueue& queue, QString* texts) {
+// Hands the pages read on several threads to the consumer in page order, one
+// call at a time: whichever thread finds the next page ready delivers it and
+// the ready pages after it, while the others go on reading. Pages wait here
+// only while an earlier one is still being read.
+class InOrderDelivery {
+public:
+    InOrderDelivery(PageQueue& queue, const PageTextConsumer& consumer)
+        : m_queue(queue), m_consumer(consumer) {}
+
+    void add(int pageIndex, QString text) {
+        bool backlog = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ready.emplace(pageIndex, std::move(text));
+            backlog = m_ready.size() > maxWaitingPages;
+        }
+        deliverReady(backlog);
+    }
+
+private:
+    // A reader that finds this many pages waiting helps deliver them instead
+    // of reading more.
+    static constexpr size_t maxWaitingPages = 32;
+
+    void deliverReady(bool wait) {
+        for (;;) {
+            std::unique_lock deliverer(m_delivering, std::defer_lock);
+            if (wait)
+                deliverer.lock();
+            else if (!deliverer.try_lock())
+                return; // the thread delivering sees this page before it stops
+            deliverWhileNextIsReady();
+            deliverer.unlock();
+            // A page that came in after the deliverer looked, but before it
+            // let go, would otherwise wait for the next page to come in.
+            const std::lock_guard lock(m_mutex);
+            if (m_failed || !m_ready.contains(m_next))
+                return;
+            wait = false;
+        }
+    }
+
+    void deliverWhileNextIsReady() {
+        for (;;) {
+            QString text;
+            int pageIndex = 0;
+            {
+                const std::lock_guard lock(m_mutex);
+                const auto ready = m_ready.find(m_next);
+                if (m_failed || ready == m_ready.end())
+                    return;
+                pageIndex = m_next++;
+                text = std::move(ready->second);
+                m_ready.erase(ready);
+            }
+            try {
+                m_consumer(pageIndex, std::move(text));
+            } catch (...) {
+                m_queue.fail(pageIndex, std::current_exception());
+                const std::lock_guard lock(m_mutex);
+                m_failed = true;
+                m_ready.clear();
+                return;
+            }
+        }
+    }
+
+    PageQueue& m_queue;
+    const PageTextConsumer& m_consumer;
+    std::mutex m_delivering; // held by the one thread calling the consumer
+    std::mutex m_mutex;      // guards what follows
+    std::map<int, QString> m_ready;
+    int m_next = 0;
+    bool m_failed = false;
+};
+
+void readQueuedPages(const poppler::document& document, PageQueue& queue,
+                     InOrderDelivery& delivery) {
     for (int page = queue.next(); page >= 0; page = queue.next()) {
+        QString text;
         try {
-            texts[page] = pageText(document, page);
+            text = pageText(document, page);
         } catch (...) {
             queue.fail(page, std::current_exception());
+            return;
         }
+        delivery.add(page, std::move(text));
     }
 }
 
 // A worker opens its own document: poppler documents must not be shared
 // between threads.
-void readQueuedPagesInOwnDocument(const QByteArray& pdfBytes, PageQueue& queue, QString* texts) {
+void readQueuedPagesInOwnDocument(const QByteArray& pdfBytes, PageQueue& queue,
+                                  InOrderDelivery& delivery) {
+    std::unique_ptr<poppler::document> document;
     try {
-        const std::unique_ptr<poppler::document> document = openPdfDocument(pdfBytes);
-        readQueuedPages(*document, queue, texts);
+        document = openPdfDocument(pdfBytes);
     } catch (...) {
         // The first document opened, so this one will too; should it not
         // (memory), the pages are read by the other threads.
+        return;
     }
+    readQueuedPages(*document, queue, delivery);
 }
 
 int threadCountFor(int pageCount) {
@@ -128,23 +211,30 @@ int threadCountFor(int pageCount) {
 
 } // namespace
 
-QStringList readPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled) {
+void readPagesInOrder(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled,
+                      const PageTextConsumer& onPage) {
     const std::unique_ptr<poppler::document> document = openPdfDocument(pdfBytes);
     const int pageCount = document->pages();
-    QStringList texts(pageCount);
-    QString* const pageSlots = texts.data(); // detached once, before any thread starts
     PageQueue queue(pageCount, isCancelled);
+    InOrderDelivery delivery(queue, onPage);
     std::vector<std::jthread> workers;
     for (int worker = 1; worker < threadCountFor(pageCount); ++worker) {
         try {
-            workers.emplace_back([&] { readQueuedPagesInOwnDocument(pdfBytes, queue, pageSlots); });
+            workers.emplace_back(
+                [&] { readQueuedPagesInOwnDocument(pdfBytes, queue, delivery); });
         } catch (const std::system_error&) {
             break; // no thread to be had: the threads there are read every page
         }
     }
-    readQueuedPages(*document, queue, pageSlots);
+    readQueuedPages(*document, queue, delivery);
     workers.clear(); // joins
     queue.rethrowFailure();
+}
+
+QStringList readPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled) {
+    QStringList texts;
+    readPagesInOrder(pdfBytes, isCancelled,
+                     [&texts](int, QString text) { texts.append(std::move(text)); });
     return texts;
 }
 

@@ -48,5 +48,16 @@ namespace PdfTextReader {
 QStringList readPageTexts(const QByteArray& pdfBytes,
                           const std::function<bool()>& isCancelled = {});
 
+// Receives one page's text, as readPageTexts gives it, with its index.
+using PageTextConsumer = std::function<void(int pageIndex, QString text)>;
+
+// readPageTexts without holding the pages: each page's text goes to
+// onPage as soon as it and every page before it are read, in page order and
+// one call at a time, on whichever reading thread completes the sequence.
+// What onPage throws ends the read and is rethrown here (a failure of an
+// earlier page is reported first).
+void readPagesInOrder(const QByteArray& pdfBytes, const std::function<bool()>& isCancelled,
+                      const PageTextConsumer& onPage);
+
 } // namespace PdfTextReader
 } // namespace qm

@@ -1,14 +1,11 @@
+#include "core/extraction/candidate_scans.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
 #include "core/regex/ecma_regex.h"
 
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -56,71 +53,49 @@ const std::vector<AmountRule>& amountRules() {
     return compiled;
 }
 
-// The values of one rule's matches in text order, each value once.
-std::vector<std::uint64_t> scanRule(const AmountRule& rule, const QString& text) {
-    std::vector<std::uint64_t> values;
-    std::unordered_set<std::uint64_t> seen;
-    rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
-        const std::optional<std::uint64_t> amount = amountValue(match.captured(1));
-        if (amount && seen.insert(*amount).second)
-            values.push_back(*amount);
-    });
-    return values;
-}
-
-// Below this length a second thread costs more than the scans it would share.
-constexpr qsizetype textLengthWorthASecondThread = 20000;
-
-// Every rule's values, the rules taken in turn by this thread and, on a long
-// text, a second one; each rule's list stays in its own slot.
-std::vector<std::vector<std::uint64_t>> scanRules(const QString& text) {
-    const std::vector<AmountRule>& rules = amountRules();
-    std::vector<std::vector<std::uint64_t>> found(rules.size());
-    std::atomic<size_t> next{0};
-    std::exception_ptr helperFailure;
-    const auto scanQueued = [&] {
-        for (size_t rule = next++; rule < rules.size(); rule = next++)
-            found[rule] = scanRule(rules[rule], text);
-    };
-    std::thread helper;
-    if (text.size() >= textLengthWorthASecondThread) {
-        try {
-            helper = std::thread([&] {
-                try {
-                    scanQueued();
-                } catch (...) {
-                    helperFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one scans every rule.
-        }
-    }
-    try {
-        scanQueued();
-    } catch (...) {
-        if (helper.joinable())
-            helper.join();
-        throw;
-    }
-    if (helper.joinable())
-        helper.join();
-    if (helperFailure)
-        std::rethrow_exception(helperFailure);
-    return found;
+std::vector<const EcmaRegex*> amountPatterns() {
+    std::vector<const EcmaRegex*> patterns;
+    for (const AmountRule& rule : amountRules())
+        patterns.push_back(&rule.pattern);
+    return patterns;
 }
 
 } // namespace
 
-QList<Candidate> amountCandidates(const QString& text) {
-    const std::vector<std::vector<std::uint64_t>> found = scanRules(text);
+AmountCandidateScan::AmountCandidateScan()
+    : m_resumes(amountPatterns()), m_found(amountRules().size()) {}
+
+void AmountCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
+    const std::vector<AmountRule>& rules = amountRules();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        Found& found = m_found[i];
+        m_resumes[i] = rules[i].pattern.scanPiece(
+            piece, pieceStart, m_resumes[i], wholeTail, [&](const EcmaRegex::Match& match) {
+                const std::optional<std::uint64_t> amount = amountValue(match.captured(1));
+                if (amount && found.seen.insert(*amount).second)
+                    found.values.push_back(*amount);
+            });
+    }
+}
+
+qsizetype AmountCandidateScan::neededFrom() const {
+    return m_resumes.neededFrom();
+}
+
+QList<Candidate> AmountCandidateScan::candidates() const {
     QList<Candidate> amounts;
     std::unordered_set<std::uint64_t> seen;
-    for (size_t rule = 0; rule < found.size(); ++rule)
-        for (std::uint64_t amount : found[rule])
+    for (size_t i = 0; i < m_found.size(); ++i)
+        for (std::uint64_t amount : m_found[i].values)
             if (seen.insert(amount).second)
-                amounts.append({QString::number(amount), amountRules()[rule].source});
+                amounts.append({QString::number(amount), amountRules()[i].source});
     return amounts;
+}
+
+QList<Candidate> amountCandidates(const QString& text) {
+    AmountCandidateScan scan;
+    scan.scan(text, 0, true);
+    return scan.candidates();
 }
 
 QStringList extractAmounts(const QString& text) {

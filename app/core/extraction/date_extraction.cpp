@@ -1,3 +1,4 @@
+#include "core/extraction/candidate_scans.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
 #include "core/regex/ecma_regex.h"
@@ -39,6 +40,7 @@ public:
         return value;
     }
     QString text() const { return QString(reinterpret_cast<const QChar*>(m_units.data()), 8); }
+    static QString text(quint32 key) { return QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0')); }
 
 private:
     void setPadded(size_t at, QStringView digits) {
@@ -221,17 +223,51 @@ QStringList candidateSourceNames(const QList<Candidate>& candidates) {
     return names;
 }
 
-QList<Candidate> dateCandidates(const QString& text) {
+namespace {
+
+std::vector<const EcmaRegex*> datePatterns() {
+    std::vector<const EcmaRegex*> patterns;
+    for (const DateRule& rule : dateRules())
+        patterns.push_back(&rule.pattern);
+    return patterns;
+}
+
+} // namespace
+
+DateCandidateScan::DateCandidateScan()
+    : m_resumes(datePatterns()), m_found(dateRules().size()) {}
+
+void DateCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
+    const std::vector<DateRule>& rules = dateRules();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        Found& found = m_found[i];
+        m_resumes[i] = rules[i].pattern.scanPiece(
+            piece, pieceStart, m_resumes[i], wholeTail, [&](const EcmaRegex::Match& match) {
+                const DateResult date = rules[i].candidate(match);
+                if (date && found.seen.insert(date->key()).second)
+                    found.keys.push_back(date->key());
+            });
+    }
+}
+
+qsizetype DateCandidateScan::neededFrom() const {
+    return m_resumes.neededFrom();
+}
+
+QList<Candidate> DateCandidateScan::candidates() const {
     QList<Candidate> dates;
     std::unordered_set<quint32> seen;
-    for (const DateRule& rule : dateRules()) {
-        rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
-            const DateResult date = rule.candidate(match);
-            if (date && seen.insert(date->key()).second)
-                dates.append({date->text(), rule.source});
-        });
-    }
+    for (size_t i = 0; i < m_found.size(); ++i)
+        for (quint32 key : m_found[i].keys)
+            if (seen.insert(key).second)
+                dates.append({DateDigits::text(key), dateRules()[i].source});
     return dates;
+}
+
+QList<Candidate> dateCandidates(const QString& text) {
+    DateCandidateScan scan;
+    scan.scan(text, 0, true);
+    return scan.candidates();
 }
 
 QStringList extractDates(const QString& text) {

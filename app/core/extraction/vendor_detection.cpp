@@ -1,3 +1,4 @@
+#include "core/extraction/candidate_scans.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
 #include "core/extraction/learned_vendors.h"
@@ -56,6 +57,7 @@ struct RowKeyword {
 struct KeywordIndex {
     std::vector<RowKeyword> keywords;
     std::bitset<65536> firstUnits;
+    qsizetype longest = 0;
 };
 
 const KeywordIndex& keywordIndex() {
@@ -65,6 +67,7 @@ const KeywordIndex& keywordIndex() {
             for (QStringView keyword : vendorRows()[row].keywords) {
                 built.keywords.push_back({keyword, row});
                 built.firstUnits.set(keyword.front().unicode());
+                built.longest = std::max(built.longest, keyword.size());
             }
         return built;
     }();
@@ -81,75 +84,166 @@ const std::vector<EcmaRegex>& registrationNumberPatterns() {
     return compiled;
 }
 
+std::vector<const EcmaRegex*> registrationPatternList() {
+    std::vector<const EcmaRegex*> patterns;
+    for (const EcmaRegex& pattern : registrationNumberPatterns())
+        patterns.push_back(&pattern);
+    return patterns;
+}
+
 // Names of one character would be found in almost any text.
 constexpr qsizetype shortestSearchedName = 2;
 
-// The longest known name in the text; among equally long ones the most used,
-// then the first in the list.
-QString knownNameIn(const QString& text, const QList<KnownVendorName>& names) {
+} // namespace
+
+RegistrationNumberScan::RegistrationNumberScan() : m_resumes(registrationPatternList()) {}
+
+void RegistrationNumberScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
+    const std::vector<EcmaRegex>& patterns = registrationNumberPatterns();
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const EcmaRegex& pattern = patterns[i];
+        m_resumes[i] = pattern.scanPiece(
+            piece, pieceStart, m_resumes[i], wholeTail, [&](const EcmaRegex::Match& match) {
+                QString number = QStringLiteral("T");
+                for (int group = 1; group <= pattern.captureCount(); ++group)
+                    number += match.captured(group);
+                const qsizetype at = pieceStart + match.start();
+                const auto known = m_firstAt.constFind(number);
+                if (known == m_firstAt.constEnd() || at < *known)
+                    m_firstAt.insert(number, at);
+            });
+    }
+}
+
+qsizetype RegistrationNumberScan::neededFrom() const {
+    return m_resumes.neededFrom();
+}
+
+QStringList RegistrationNumberScan::numbers() const {
+    std::vector<std::pair<qsizetype, QString>> found;
+    for (auto it = m_firstAt.constBegin(); it != m_firstAt.constEnd(); ++it)
+        found.emplace_back(it.value(), it.key());
+    std::sort(found.begin(), found.end());
+    QStringList numbers;
+    for (const auto& item : found)
+        numbers.append(item.second);
+    return numbers;
+}
+
+BuiltInVendorScan::BuiltInVendorScan() : m_firstRow(vendorRows().size()) {}
+
+void BuiltInVendorScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
+    const KeywordIndex& index = keywordIndex();
+    const qsizetype from = m_next - pieceStart;
+    // A keyword starting nearer the end than this may go on in the next piece.
+    const qsizetype end = wholeTail ? piece.size() : piece.size() - (index.longest - 1);
+    for (qsizetype at = from; at < end && m_firstRow > 0; ++at) {
+        const char16_t unit = piece[at].unicode();
+        if (!index.firstUnits.test(unit))
+            continue;
+        const QStringView rest = piece.mid(at);
+        for (const RowKeyword& keyword : index.keywords)
+            if (keyword.row < m_firstRow && keyword.text.front() == unit &&
+                rest.startsWith(keyword.text))
+                m_firstRow = keyword.row;
+    }
+    m_next = pieceStart + (m_firstRow == 0 ? piece.size() : std::max(from, end));
+}
+
+bool BuiltInVendorScan::found() const {
+    return m_firstRow < vendorRows().size();
+}
+
+QString BuiltInVendorScan::vendor() const {
+    return found() ? vendorRows()[m_firstRow].name.toString() : QString();
+}
+
+VendorScan::VendorScan(const LearnedVendors& learned)
+    : m_learned(learned), m_nameFound(size_t(learned.names.size()), false) {
+    for (const KnownVendorName& known : learned.names)
+        m_longestName = std::max(m_longestName, known.name.size());
+}
+
+void VendorScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
+    m_numbers.scan(piece, pieceStart, wholeTail);
+    // A learned number decides, wherever it is; a built-in row beats any
+    // known name.
+    if (!hasLearnedNumber())
+        m_builtIn.scan(piece, pieceStart, wholeTail);
+    if (!hasLearnedNumber() && !m_builtIn.found())
+        scanKnownNames(piece, pieceStart);
+    m_namesNext = pieceStart + piece.size();
+}
+
+bool VendorScan::hasLearnedNumber() {
+    if (!m_learnedNumberSeen && !m_learned.vendorByNumber.isEmpty())
+        for (const QString& number : m_numbers.numbers())
+            if (!m_learned.vendorByNumber.value(number).isEmpty())
+                m_learnedNumberSeen = true;
+    return m_learnedNumberSeen;
+}
+
+// Names are searched in the new text and in what a name running into it
+// could have started with before.
+void VendorScan::scanKnownNames(QStringView piece, qsizetype pieceStart) {
+    const qsizetype carried = std::max<qsizetype>(0, m_longestName - 1);
+    const qsizetype from = std::max<qsizetype>(0, m_namesNext - carried - pieceStart);
+    const QStringView text = piece.mid(from);
+    for (qsizetype i = 0; i < m_learned.names.size(); ++i) {
+        const QString& name = m_learned.names[i].name;
+        if (!m_nameFound[size_t(i)] && name.size() >= shortestSearchedName && text.contains(name))
+            m_nameFound[size_t(i)] = true;
+    }
+}
+
+qsizetype VendorScan::neededFrom() const {
+    if (m_learnedNumberSeen)
+        return m_numbers.neededFrom();
+    if (m_builtIn.found())
+        return std::min(m_numbers.neededFrom(), m_builtIn.neededFrom());
+    const qsizetype carried = std::max<qsizetype>(0, m_longestName - 1);
+    const qsizetype names = std::max<qsizetype>(0, m_namesNext - carried);
+    return std::min({m_numbers.neededFrom(), m_builtIn.neededFrom(), names});
+}
+
+Candidate VendorScan::vendor() const {
+    if (!m_learned.vendorByNumber.isEmpty())
+        for (const QString& number : m_numbers.numbers())
+            if (const auto vendor = m_learned.vendorByNumber.constFind(number);
+                vendor != m_learned.vendorByNumber.constEnd() && !vendor->isEmpty())
+                return {*vendor, CandidateSource::LearnedNumber};
+    if (m_builtIn.found())
+        return {m_builtIn.vendor(), CandidateSource::Base};
+    // The longest known name in the text; among equally long ones the most
+    // used, then the first in the list.
     const KnownVendorName* best = nullptr;
-    for (const KnownVendorName& known : names) {
-        if (known.name.size() < shortestSearchedName || !text.contains(known.name))
+    for (qsizetype i = 0; i < m_learned.names.size(); ++i) {
+        const KnownVendorName& known = m_learned.names[i];
+        if (!m_nameFound[size_t(i)])
             continue;
         if (!best || known.name.size() > best->name.size() ||
             (known.name.size() == best->name.size() && known.uses > best->uses))
             best = &known;
     }
-    return best ? best->name : QString();
+    return best ? Candidate{best->name, CandidateSource::LearnedName} : Candidate{};
 }
 
-} // namespace
-
 QStringList registrationNumbers(const QString& text) {
-    struct Found {
-        qsizetype at;
-        QString number;
-    };
-    std::vector<Found> found;
-    for (const EcmaRegex& pattern : registrationNumberPatterns())
-        pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
-            QString number = QStringLiteral("T");
-            for (int group = 1; group <= pattern.captureCount(); ++group)
-                number += match.captured(group);
-            found.push_back({match.start(), number});
-        });
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Found& a, const Found& b) { return a.at < b.at; });
-    QStringList numbers;
-    for (const Found& item : found)
-        if (!numbers.contains(item.number))
-            numbers.append(item.number);
-    return numbers;
+    RegistrationNumberScan scan;
+    scan.scan(text, 0, true);
+    return scan.numbers();
 }
 
 Candidate detectVendor(const QString& text, const LearnedVendors& learned) {
-    if (!learned.vendorByNumber.isEmpty())
-        for (const QString& number : registrationNumbers(text))
-            if (const auto vendor = learned.vendorByNumber.constFind(number);
-                vendor != learned.vendorByNumber.constEnd() && !vendor->isEmpty())
-                return {*vendor, CandidateSource::LearnedNumber};
-    if (QString builtIn = detectVendor(text); !builtIn.isEmpty())
-        return {builtIn, CandidateSource::Base};
-    if (QString known = knownNameIn(text, learned.names); !known.isEmpty())
-        return {known, CandidateSource::LearnedName};
-    return {};
+    VendorScan scan(learned);
+    scan.scan(text, 0, true);
+    return scan.vendor();
 }
 
 QString detectVendor(const QString& text) {
-    const KeywordIndex& index = keywordIndex();
-    size_t firstRow = vendorRows().size();
-    const QStringView view(text);
-    for (qsizetype at = 0; at < view.size() && firstRow > 0; ++at) {
-        const char16_t unit = view[at].unicode();
-        if (!index.firstUnits.test(unit))
-            continue;
-        const QStringView rest = view.mid(at);
-        for (const RowKeyword& keyword : index.keywords)
-            if (keyword.row < firstRow && keyword.text.front() == unit &&
-                rest.startsWith(keyword.text))
-                firstRow = keyword.row;
-    }
-    return firstRow < vendorRows().size() ? vendorRows()[firstRow].name.toString() : QString();
+    BuiltInVendorScan scan;
+    scan.scan(text, 0, true);
+    return scan.vendor();
 }
 
 } // namespace qm
