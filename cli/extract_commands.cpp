@@ -1,6 +1,7 @@
 // `extract` and `name`: the app's reading and naming, for scripts.
 
 #include "cli/commands.h"
+#include "cli/compressed_json_text.h"
 #include "cli/json_string_output.h"
 #include "cli/reading_bounds.h"
 
@@ -105,15 +106,22 @@ void putSources(Json& line, const DocumentReadResult& result) {
 }
 
 // One object of the extract output with the members in their fixed order;
-// "message", the whole document text on success, is streamed.
-void printReadResult(std::ostream& out, const QString& file, const DocumentReadResult& result) {
+// "message", on success the notice lines (if any) and the held document text,
+// is streamed.
+void printReadResult(std::ostream& out, const QString& file, const DocumentReadResult& result,
+                     const CompressedJsonText& text) {
     Json head;
     head["file"] = utf8(file);
     head["status"] = statusName(result.status);
     std::string opening = compact(head);
     opening.back() = ','; // the closing brace makes way for the members that follow
-    out << opening << "\"message\":";
-    writeJsonString(out, result.message);
+    out << opening << "\"message\":\"";
+    std::string escaped;
+    appendJsonEscaped(escaped, result.message);
+    out << escaped;
+    if (result.status == DocumentReadStatus::Ok)
+        text.writeTo(out);
+    out << '"';
     Json tail;
     tail["dates"] = stringArray(result.dates);
     tail["amounts"] = stringArray(result.amounts);
@@ -157,10 +165,11 @@ int extractFiles(const QStringList& files, DocumentReadOptions options, Streams 
         reportAbnormalEndAs(QByteArray::fromStdString(
             crashed.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'));
         watchdog.restart(file);
-        const DocumentReadResult result = readDocumentWith(file, options);
+        CompressedJsonText text;
+        const DocumentReadResult result = readDocumentInto(file, options, text);
         watchdog.idle();
         reportAbnormalEndAs({});
-        printReadResult(io.out, file, result);
+        printReadResult(io.out, file, result, text);
         io.out.flush();
         allRead = allRead && (result.status == DocumentReadStatus::Ok ||
                               result.status == DocumentReadStatus::NoText);

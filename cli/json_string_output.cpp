@@ -1,7 +1,6 @@
 #include "cli/json_string_output.h"
 
 #include <QString>
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -98,25 +97,9 @@ bool appendEscaped(std::string& out, QStringView piece) {
 
 } // namespace
 
-void writeJsonString(std::ostream& out, QStringView text, qsizetype pieceLength) {
-    pieceLength = std::max<qsizetype>(pieceLength, 2);
-    std::string escaped;
-    out << '"';
-    while (!text.isEmpty()) {
-        qsizetype length = std::min(pieceLength, text.size());
-        if (length < text.size() && text[length - 1].isHighSurrogate() &&
-            text[length].isLowSurrogate())
-            --length;
-        // JSON escapes each character on its own, so the escaped pieces join
-        // to the escaped whole.
-        escaped.clear();
-        const QStringView piece = text.first(length);
-        if (!appendEscaped(escaped, piece))
-            appendAsNlohmannDoes(escaped, piece);
-        out.write(escaped.data(), std::streamsize(escaped.size()));
-        text = text.sliced(length);
-    }
-    out << '"';
+void appendJsonEscaped(std::string& out, QStringView text) {
+    if (!appendEscaped(out, text))
+        appendAsNlohmannDoes(out, text);
 }
 
 } // namespace qm::cli

@@ -1,5 +1,5 @@
 #include "cli/commands.h"
-#include "cli/json_string_output.h"
+#include "cli/compressed_json_text.h"
 #include "core/document/document_text.h"
 #include "support/files.h"
 #include "support/pdf_writer.h"
@@ -133,9 +133,9 @@ TEST_F(ExtractCommand, ExitsZeroWhenEveryFileIsReadOrHasNoText) {
     EXPECT_EQ(run(cli::runExtract, {"--", "-weird.txt"}).exitCode, 1);
 }
 
-// Whatever the piece length, the pieces join to the JSON string of the whole:
-// pieces never split a surrogate pair, and escapes stay whole.
-TEST(JsonStringPieces, JoinToTheStringOfTheWhole) {
+// A text held in pieces (that never split a surrogate pair), compressed in
+// blocks of any size, is written as the JSON string of the whole.
+TEST(CompressedJsonText, WritesTheStringOfTheWhole) {
     QString text = QStringLiteral("𠮷a\"\\\n\t\u0001𩸽𩸽b") + QChar(0xD800) +
                    QStringLiteral("c𠮷") + QChar(0xDC00) + QStringLiteral("野家😀");
     // every unit JSON escapes, and the edges of the UTF-8 lengths
@@ -146,11 +146,25 @@ TEST(JsonStringPieces, JoinToTheStringOfTheWhole) {
     text += QChar(0xDFFF);
     text += QChar(0xDFFF);
     const std::string whole = Json(text.toStdString()).dump();
-    for (qsizetype piece = 1; piece <= text.size() + 1; ++piece) {
-        SCOPED_TRACE(piece);
-        std::ostringstream out;
-        cli::writeJsonString(out, text, piece);
-        EXPECT_EQ(out.str(), whole);
+    for (const size_t blockBytes : {size_t(1), size_t(7), size_t(64), size_t(1) << 20}) {
+        // pieces of two units or more: one unit cannot hold a pair
+        for (qsizetype piece = 2; piece <= text.size() + 1; ++piece) {
+            SCOPED_TRACE(::testing::Message() << "block " << blockBytes << ", piece " << piece);
+            cli::CompressedJsonText held(blockBytes);
+            for (QStringView rest = text; !rest.isEmpty();) {
+                qsizetype length = std::min(piece, rest.size());
+                if (length < rest.size() && rest[length - 1].isHighSurrogate() &&
+                    rest[length].isLowSurrogate())
+                    --length;
+                held.append(rest.first(length));
+                rest = rest.sliced(length);
+            }
+            std::ostringstream out;
+            out << '"';
+            held.writeTo(out);
+            out << '"';
+            EXPECT_EQ(out.str(), whole);
+        }
     }
 }
 
