@@ -17,9 +17,8 @@ void CompressedJsonText::append(QStringView text) {
     appendJsonEscaped(m_open, text);
     if (m_open.size() < m_blockBytes)
         return;
-    m_compressedBlocks.push_back(
-        qCompress(reinterpret_cast<const uchar*>(m_open.data()), qsizetype(m_open.size()),
-                  compressionLevel));
+    m_compressedBlocks.push_back(qCompress(reinterpret_cast<const uchar*>(m_open.data()),
+                                           qsizetype(m_open.size()), compressionLevel));
     m_open.clear();
 }
 

@@ -9,8 +9,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
 
@@ -321,17 +321,15 @@ QStringList oursInPieces(const EcmaRegex& regex, const QString& text, std::mt199
         piece += text.mid(fed, take);
         fed += take;
         const bool wholeTail = fed == text.size();
-        resume = regex.scanPiece(piece, pieceStart, resume, wholeTail,
-                                 [&](const EcmaRegex::Match& m) {
-                                     QString item = QStringLiteral("%1-%2")
-                                                        .arg(pieceStart + m.start())
-                                                        .arg(pieceStart + m.end());
-                                     for (int g = 1; g <= regex.captureCount(); ++g)
-                                         item += m.hasCaptured(g)
-                                                     ? QStringLiteral("|%1").arg(m.captured(g))
-                                                     : QStringLiteral("|-");
-                                     found.append(item);
-                                 });
+        resume =
+            regex.scanPiece(piece, pieceStart, resume, wholeTail, [&](const EcmaRegex::Match& m) {
+                QString item =
+                    QStringLiteral("%1-%2").arg(pieceStart + m.start()).arg(pieceStart + m.end());
+                for (int g = 1; g <= regex.captureCount(); ++g)
+                    item += m.hasCaptured(g) ? QStringLiteral("|%1").arg(m.captured(g))
+                                             : QStringLiteral("|-");
+                found.append(item);
+            });
         if (wholeTail)
             return found;
         const qsizetype keepFrom = std::max(pieceStart, resume - regex.lookBehindReach());

@@ -242,10 +242,9 @@ DocumentReadResult readDocumentInto(const QString& path, const DocumentReadOptio
     try {
         const QByteArray bytes = readWholeFile(path);
         PageFlow flow(options, sink);
-        PdfTextReader::readPagesInOrder(bytes, options.isCancelled,
-                                        [&flow](int pageIndex, QString text) {
-                                            flow.take(pageIndex, std::move(text));
-                                        });
+        PdfTextReader::readPagesInOrder(
+            bytes, options.isCancelled,
+            [&flow](int pageIndex, QString text) { flow.take(pageIndex, std::move(text)); });
         return flow.finish(bytes);
     } catch (const DocumentReadCancelled&) {
         return cancelledRead();

@@ -220,8 +220,7 @@ void readPagesInOrder(const QByteArray& pdfBytes, const std::function<bool()>& i
     std::vector<std::jthread> workers;
     for (int worker = 1; worker < threadCountFor(pageCount); ++worker) {
         try {
-            workers.emplace_back(
-                [&] { readQueuedPagesInOwnDocument(pdfBytes, queue, delivery); });
+            workers.emplace_back([&] { readQueuedPagesInOwnDocument(pdfBytes, queue, delivery); });
         } catch (const std::system_error&) {
             break; // no thread to be had: the threads there are read every page
         }

@@ -93,7 +93,7 @@ public:
 
 private:
     qsizetype m_next = 0; // first start not yet looked at
-    size_t m_firstRow; // the table's size while none was found
+    size_t m_firstRow;    // the table's size while none was found
 };
 
 // The vendor to propose with what the user taught: see detectVendor.

@@ -40,7 +40,9 @@ public:
         return value;
     }
     QString text() const { return QString(reinterpret_cast<const QChar*>(m_units.data()), 8); }
-    static QString text(quint32 key) { return QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0')); }
+    static QString text(quint32 key) {
+        return QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0'));
+    }
 
 private:
     void setPadded(size_t at, QStringView digits) {
@@ -234,8 +236,7 @@ std::vector<const EcmaRegex*> datePatterns() {
 
 } // namespace
 
-DateCandidateScan::DateCandidateScan()
-    : m_resumes(datePatterns()), m_found(dateRules().size()) {}
+DateCandidateScan::DateCandidateScan() : m_resumes(datePatterns()), m_found(dateRules().size()) {}
 
 void DateCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
     const std::vector<DateRule>& rules = dateRules();

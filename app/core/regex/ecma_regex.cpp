@@ -125,9 +125,8 @@ private:
 
     bool failsAtOnce(int pc, qsizetype position) {
         const detail::Instruction& in = m_program.instructions[size_t(pc)];
-        return in.op == Op::Char &&
-               (atEnd(position) ||
-                !m_program.sets[size_t(in.arg)].contains(m_text[position].unicode()));
+        return in.op == Op::Char && (atEnd(position) || !m_program.sets[size_t(in.arg)].contains(
+                                                            m_text[position].unicode()));
     }
 
     bool run(int pc, qsizetype position) {
@@ -374,8 +373,8 @@ namespace {
 int lookBehindReachOf(const EcmaRegex::Program& program) {
     int reach = 0;
     for (const detail::Look& look : program.looks)
-        reach = std::max(reach, look.ahead ? lookBehindReachOf(*look.body)
-                                           : int(look.behindSets.size()));
+        reach = std::max(reach,
+                         look.ahead ? lookBehindReachOf(*look.body) : int(look.behindSets.size()));
     return reach;
 }
 

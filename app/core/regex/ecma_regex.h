@@ -63,8 +63,8 @@ public:
     // text does. The matches, in order, are those of forEachMatch on the
     // whole text, their positions relative to the piece. Throws
     // std::logic_error when the piece starts after resumeAt less the reach.
-    qsizetype scanPiece(QStringView piece, qsizetype pieceStart, qsizetype resumeAt,
-                        bool wholeTail, const std::function<void(const Match&)>& onMatch) const;
+    qsizetype scanPiece(QStringView piece, qsizetype pieceStart, qsizetype resumeAt, bool wholeTail,
+                        const std::function<void(const Match&)>& onMatch) const;
 
     // How many units before a position the pattern looks at.
     int lookBehindReach() const;
