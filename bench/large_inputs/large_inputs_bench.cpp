@@ -53,9 +53,15 @@ struct ProbeReport {
     QString status;
 };
 
-std::optional<ProbeReport> runProbe(const QString& path, QString* error) {
+enum class ProbeRead { AsTheApp, AsTheCliExtract };
+
+std::optional<ProbeReport> runProbe(const QString& path, QString* error,
+                                    ProbeRead how = ProbeRead::AsTheApp) {
     QProcess probe;
-    probe.start(QStringLiteral(QM_READ_PROBE_PATH), {path});
+    QStringList args{path};
+    if (how == ProbeRead::AsTheCliExtract)
+        args.prepend(QStringLiteral("--extract"));
+    probe.start(QStringLiteral(QM_READ_PROBE_PATH), args);
     if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
         *error = QStringLiteral("probe failed: ") + QString::fromUtf8(probe.readAllStandardError());
         return std::nullopt;
@@ -96,6 +102,43 @@ void BM_ReadDocumentPeakMemory(benchmark::State& state, FixtureFn fixture) {
     state.counters["read_peak_MB"] = last.peakAfterMb - last.peakBeforeMb;
     state.counters["read_peak_per_file_MB"] =
         pdf.bytes > 0 ? (last.peakAfterMb - last.peakBeforeMb) / (pdf.bytes / 1048576.0) : 0;
+}
+
+// The extract command's peak memory against its limit: twice the file plus
+// what the same command takes for a one-page receipt ("limit_MB"). The
+// command streams the text and holds it compressed, so the peak is the
+// baseline, the file, and the PDF engine's own objects for each reading
+// thread.
+double extractBaselineMb() {
+    static const double baseline = [] {
+        QString error;
+        const std::optional<ProbeReport> report =
+            runProbe(onePagePdf().path, &error, ProbeRead::AsTheCliExtract);
+        return report ? report->peakAfterMb : 0.0;
+    }();
+    return baseline;
+}
+
+void BM_ExtractPeakMemory(benchmark::State& state, FixtureFn fixture) {
+    const LargePdf& pdf = fixture();
+    ProbeReport last;
+    for (auto _ : state) {
+        QString error;
+        const std::optional<ProbeReport> report =
+            runProbe(pdf.path, &error, ProbeRead::AsTheCliExtract);
+        if (!report || report->status != QStringLiteral("ok")) {
+            state.SkipWithError(
+                qPrintable(report ? QStringLiteral("status ") + report->status : error));
+            return;
+        }
+        state.SetIterationTime(report->readMs / 1000.0);
+        last = *report;
+    }
+    setDocumentCounters(state, pdf);
+    const double limitMb = 2 * pdf.bytes / 1048576.0 + extractBaselineMb();
+    state.counters["process_peak_MB"] = last.peakAfterMb;
+    state.counters["limit_MB"] = limitMb;
+    state.counters["peak_per_limit"] = last.peakAfterMb / limitMb;
 }
 
 // Starts work that ends off the UI thread and calls `done` back on it, while
@@ -185,6 +228,14 @@ BENCHMARK_CAPTURE(BM_ReadDocumentPeakMemory, thousand_pages, &thousandPagePdf)
     ->UseManualTime()
     ->Iterations(2);
 BENCHMARK_CAPTURE(BM_ReadDocumentPeakMemory, fifty_megabytes, &fiftyMegabytePdf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExtractPeakMemory, thousand_pages, &thousandPagePdf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExtractPeakMemory, fifty_megabytes, &fiftyMegabytePdf)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
