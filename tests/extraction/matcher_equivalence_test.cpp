@@ -267,6 +267,8 @@ QString withExtraForms(std::mt19937& random, const QString& text) {
         "H31/4/30",
         "令和 6 年 4 月 30 日",
         "令和元年5月1日",
+        "令和6年4月30日",
+        "平成 31年4月30日",
         "Nov 15, 2024",
         "15-Nov-2024",
         "15 November, 2024",
