@@ -14,6 +14,8 @@ constexpr int compressionLevel = 1;
 CompressedJsonText::CompressedJsonText(size_t blockBytes) : m_blockBytes(blockBytes) {}
 
 void CompressedJsonText::append(QStringView text) {
+    if (m_open.empty())
+        m_open.reserve(m_blockBytes + m_blockBytes / 4); // a block and the page that ends it
     appendJsonEscaped(m_open, text);
     if (m_open.size() < m_blockBytes)
         return;

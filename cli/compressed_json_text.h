@@ -18,7 +18,7 @@ namespace qm::cli {
 // line feed).
 class CompressedJsonText final : public DocumentTextSink {
 public:
-    explicit CompressedJsonText(size_t blockBytes = 1024 * 1024);
+    explicit CompressedJsonText(size_t blockBytes = 256 * 1024);
 
     void append(QStringView text) override;
 
