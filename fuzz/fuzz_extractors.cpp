@@ -1,10 +1,13 @@
 // The three extractors on arbitrary text, both as it arrives and after the
 // document-text normalisation. They must never fail and must keep their
-// output contracts, however long the runs of digits, commas and spaces.
+// output contracts, however long the runs of digits, commas and spaces; and
+// the text scanned in pieces, as a long document is, gives what the whole
+// text gives.
 #include "fuzz_support.h"
 
 #include "core/document/document_text.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/field_scanner.h"
 
 using namespace qm;
 
@@ -23,6 +26,28 @@ void runExtractors(const QString& text) {
     }
 }
 
+// Pieces of pieceLength units, each scanned as it comes.
+void checkPiecesGiveTheWhole(const QString& text, qsizetype pieceLength) {
+    static const LearnedVendors learned = [] {
+        LearnedVendors made;
+        made.vendorByNumber.insert(QStringLiteral("T1234567890123"), QStringLiteral("学習"));
+        made.names = {{QStringLiteral("商店"), 1}, {QStringLiteral("山田商店"), 2}};
+        return made;
+    }();
+    DocumentReadResult whole;
+    extractFields(text, learned, whole);
+    FieldScanner scanner(learned, pieceLength);
+    for (qsizetype at = 0; at < text.size(); at += pieceLength)
+        scanner.append(QStringView(text).mid(at, pieceLength));
+    const ExtractedFields pieces = scanner.finish();
+    if (candidateValues(pieces.dates) != whole.dates ||
+        candidateSourceNames(pieces.dates) != whole.dateSources ||
+        candidateValues(pieces.amounts) != whole.amounts ||
+        candidateSourceNames(pieces.amounts) != whole.amountSources ||
+        pieces.vendor.value != whole.vendor)
+        fuzz::fail("the text scanned in pieces gives other candidates than the whole", text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -33,6 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString raw = fuzz::textFromBytes(data, size);
     runExtractors(raw);
-    runExtractors(normalizeDocumentText(raw));
+    const QString normalized = normalizeDocumentText(raw);
+    runExtractors(normalized);
+    checkPiecesGiveTheWhole(normalized, qsizetype(1 + size % 13));
     return 0;
 }
