@@ -3,6 +3,7 @@
 #include "core/document/document_text.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/field_scanner.h"
 #include "core/extraction/learned_vendors.h"
 #include "core/regex/ecma_regex.h"
 
@@ -65,6 +66,28 @@ void BM_ExtractBlankRuns(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ExtractBlankRuns)
+    ->Arg(1 << 20)
+    ->Arg(1 << 21)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A total label and then one long run of digits, commas and spaces, fed to
+// the scanner a page at a time as a long document is: the label's search
+// stays undecided to the end, and the time per character must stay flat.
+void BM_ScanUndecidedRunInPages(benchmark::State& state) {
+    QString text = QStringLiteral("合計");
+    while (text.size() < state.range(0))
+        text += QStringLiteral("1, ");
+    constexpr qsizetype pageLength = 4096;
+    for (auto _ : state) {
+        FieldScanner scanner(learnedVendors());
+        for (qsizetype at = 0; at < text.size(); at += pageLength)
+            scanner.append(QStringView(text).mid(at, pageLength));
+        benchmark::DoNotOptimize(scanner.finish());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ScanUndecidedRunInPages)
     ->Arg(1 << 20)
     ->Arg(1 << 21)
     ->Unit(benchmark::kMillisecond)

@@ -10,7 +10,12 @@ FieldScanner::FieldScanner(const LearnedVendors& learned, qsizetype unitsBetween
 void FieldScanner::append(QStringView text) {
     m_held += text;
     m_unscanned += text.size();
-    if (m_unscanned >= m_unitsBetweenScans)
+    // A search still undecided at the end of the held text starts again at
+    // the next scan, over everything carried since. Scanning only once the
+    // new text is as long as what was carried keeps the total work linear
+    // even when a search stays undecided over a long stretch.
+    const qsizetype carried = m_held.size() - m_unscanned;
+    if (m_unscanned >= std::max(m_unitsBetweenScans, carried))
         scanHeld(false);
 }
 
