@@ -151,9 +151,9 @@ TEST_F(ReadingBounds, ReaderThatTakesTooLongIsStoppedWithTheReason) {
     }
 }
 
-// A content stream that inflates to a gigabyte: the reader's memory is
-// limited, so it ends (the engine aborts when an allocation fails) and the
-// app only sees the reason.
+// A content stream that inflates to a gigabyte of spaces: the reader ends
+// with a reason (no text, or stopped when an allocation fails) and stays far
+// below the memory the inflated stream would take.
 TEST_F(ReadingBounds, FlateBombStaysWithinTheReadersMemory) {
     const QString file = write(QStringLiteral("bomb.pdf"), testing::flateBombPdf(qint64(1) << 30));
     QElapsedTimer timer;

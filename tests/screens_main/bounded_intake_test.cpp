@@ -125,6 +125,9 @@ private slots:
         // half a minute or more, other engines run out of memory.
         QVERIFY(writeFile(bomb(), flateBombPdf(qint64(1) << 30)));
         QVERIFY(writeFile(m_files.filePath(QStringLiteral("cyclic.pdf")), cyclicPageTreePdf()));
+        // 32 million numbers in one array: over half a gigabyte to hold.
+        QVERIFY(writeFile(m_files.filePath(QStringLiteral("array-bomb.pdf")),
+                          arrayBombPdf(qint64(32) << 20)));
         QVERIFY(writeSimpleReceiptPdf(receipt(), receiptLines));
     }
 
@@ -140,8 +143,8 @@ private slots:
                                                   << QStringList{readingTimedOutMessage(2)};
         // Less address space than reading needs: the allocation that fails
         // either throws (caught) or aborts the engine.
-        QTest::newRow("bomb beyond the memory limit")
-            << QStringLiteral("bomb.pdf") << 60 << qint64(256) * 1024 * 1024
+        QTest::newRow("array beyond the memory limit")
+            << QStringLiteral("array-bomb.pdf") << 60 << qint64(256) * 1024 * 1024
             << QStringList{QStringLiteral("エラー: メモリが不足しています"),
                            readingStoppedMessage()};
     }
@@ -204,6 +207,21 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(h.page()->currentFilePath(), receipt());
         QVERIFY(h.textArea().contains(QStringLiteral("Amazon.co.jp")));
+    }
+
+    // Reading a receipt takes a small part of the address space the reader
+    // is given: the file's bytes, not the largest file allowed, are set aside.
+    void receiptReadsInAThirdOfTheMemoryLimit() {
+        if (sanitized) {
+            QSKIP("sanitizer builds read without an address-space limit");
+        }
+        ReaderSetup setup = builtReader();
+        setup.limits.addressSpaceBytes = ReaderLimits{}.addressSpaceBytes / 3;
+        Harness h(setup);
+        h.drop(receipt());
+        QTRY_VERIFY_WITH_TIMEOUT(!h.page()->isLoading(), 30000);
+        QVERIFY2(h.textArea().contains(QStringLiteral("Amazon.co.jp")), qPrintable(h.textArea()));
+        QCOMPARE(h.find<QLineEdit>("dateField")->text(), QStringLiteral("20240501"));
     }
 
     // A reader that dies without a result (killed by the system, a crash).

@@ -37,34 +37,41 @@ QByteArray pageObject(int parent, int contents, int font) {
            " 0 R /Resources << /Font << /F1 " + QByteArray::number(font) + " 0 R >> >> >>";
 }
 
-// zlib stream of `size` spaces, compressed chunk by chunk.
-QByteArray deflatedSpaces(qint64 size) {
+// zlib stream of head, `count` times `unit`, then tail, compressed chunk by
+// chunk so that the inflated size never has to be held.
+QByteArray deflatedRepeats(const QByteArray& head, const QByteArray& unit, qint64 count,
+                           const QByteArray& tail) {
     z_stream stream{};
     deflateInit(&stream, Z_BEST_COMPRESSION);
-    const QByteArray chunk(1 << 20, ' ');
+    constexpr qint64 unitsPerChunk = 1 << 16;
+    const QByteArray chunk = unit.repeated(qsizetype(unitsPerChunk));
     QByteArray out;
     char buffer[1 << 16];
-    for (qint64 left = size; left > 0 || stream.avail_in > 0;) {
-        if (stream.avail_in == 0) {
-            const qint64 take = std::min<qint64>(left, chunk.size());
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
-            stream.avail_in = uInt(take);
-            left -= take;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        deflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-    }
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = deflate(&stream, Z_FINISH);
-        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-    }
+    const auto feed = [&](const QByteArray& bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            status = deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    };
+    feed(head, Z_NO_FLUSH);
+    for (qint64 left = count; left > 0; left -= unitsPerChunk)
+        feed(left >= unitsPerChunk ? chunk : unit.repeated(qsizetype(left)), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
     deflateEnd(&stream);
     return out;
+}
+
+QByteArray onePageWithDeflatedContents(const QByteArray& data) {
+    const QByteArray stream = "<< /Length " + QByteArray::number(data.size()) +
+                              " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream";
+    return assemble({"<< /Type /Catalog /Pages 2 0 R >>",
+                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", pageObject(2, 4, 5), stream,
+                     helvetica});
 }
 
 } // namespace
@@ -92,12 +99,12 @@ QByteArray deepPageTreePdf(int levels) {
 }
 
 QByteArray flateBombPdf(qint64 inflatedBytes) {
-    const QByteArray data = deflatedSpaces(inflatedBytes);
-    const QByteArray stream = "<< /Length " + QByteArray::number(data.size()) +
-                              " /Filter /FlateDecode >>\nstream\n" + data + "\nendstream";
-    return assemble({"<< /Type /Catalog /Pages 2 0 R >>",
-                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", pageObject(2, 4, 5), stream,
-                     helvetica});
+    return onePageWithDeflatedContents(deflatedRepeats({}, " ", inflatedBytes, {}));
+}
+
+QByteArray arrayBombPdf(qint64 elements) {
+    return onePageWithDeflatedContents(
+        deflatedRepeats("BT /F1 12 Tf 50 700 Td [", "0 ", elements, "] TJ ET"));
 }
 
 } // namespace qm::testing

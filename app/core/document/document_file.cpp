@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -71,13 +73,36 @@ int openRegularFile(const QString& path, qint64& size) {
 }
 #endif
 
+// Reads in pieces into a buffer of the size the file had when opened, so that
+// memory follows the file and not the limit (asking QIODevice for up to the
+// limit at once reserves the limit, twice over). At most one byte more than
+// allowed: a file that grows while it is read is still refused instead of
+// read without end.
+QByteArray readToEnd(QFile& file, qint64 expectedSize) {
+    constexpr qint64 pieceBytes = 1024 * 1024;
+    const std::unique_ptr<char[]> piece(new char[pieceBytes]);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(expectedSize, largestDocumentBytes) + 1));
+    for (;;) {
+        const qint64 got =
+            file.read(piece.get(), std::min(pieceBytes, largestDocumentBytes + 1 - bytes.size()));
+        if (got < 0)
+            throw unreadable(file.errorString());
+        if (got == 0)
+            return bytes;
+        bytes.append(piece.get(), qsizetype(got));
+        if (bytes.size() > largestDocumentBytes)
+            throw tooLarge(bytes.size());
+    }
+}
+
 } // namespace
 
 QByteArray readDocumentFile(const QString& path) {
     QFile file;
+    qint64 expectedSize = 0;
 #ifdef Q_OS_UNIX
-    qint64 size = 0;
-    const int fd = openRegularFile(path, size);
+    const int fd = openRegularFile(path, expectedSize);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw unreadable(file.errorString());
@@ -91,18 +116,12 @@ QByteArray readDocumentFile(const QString& path) {
                                              : QStringLiteral("通常のファイルではありません")));
     if (info.size() > largestDocumentBytes)
         throw tooLarge(info.size());
+    expectedSize = info.size();
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw unreadable(file.errorString());
 #endif
-    // At most one byte more than allowed: a file that grows while it is read
-    // is still refused instead of read without end.
-    QByteArray bytes = file.read(largestDocumentBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(file.errorString());
-    if (bytes.size() > largestDocumentBytes)
-        throw tooLarge(bytes.size());
-    return bytes;
+    return readToEnd(file, expectedSize);
 }
 
 } // namespace qm

@@ -12,10 +12,11 @@ struct ReaderLimits {
     // Wall-clock time for the text layer, and again for each page that is
     // recognised from its image (the reader reports each such page).
     int secondsPerStage = 60;
-    // Address space of the reader process (RLIMIT_AS); 0: no limit. The PDF
-    // engine reserves about a gigabyte up front; 1.5 GiB reads every ordinary
-    // document and stops a flate bomb at a few hundred MB. Not set in
-    // sanitizer builds, whose shadow memory needs terabytes of it.
+    // Address space of the reader process (RLIMIT_AS); 0: no limit. 1.5 GiB
+    // reads every document up to the largest file accepted (512 MB), its
+    // scanned pages included, and stops a flate bomb well before it takes the
+    // machine's memory. Not set in sanitizer builds, whose shadow memory needs
+    // terabytes of it.
     qint64 addressSpaceBytes = qint64(1536) * 1024 * 1024;
     // CPU seconds of the whole reader process (RLIMIT_CPU), a backstop for a
     // parent that is gone.
