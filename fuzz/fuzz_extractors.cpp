@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runExtractors(raw);
     const QString normalized = normalizeDocumentText(raw);
     runExtractors(normalized);
-    checkPiecesGiveTheWhole(normalized, qsizetype(1 + size % 13));
+    // Short inputs in pieces of a few units; long ones in about 64 pieces, so
+    // that the scans per input stay bounded.
+    checkPiecesGiveTheWhole(normalized, qsizetype(1 + size % 13 + size / 64));
     return 0;
 }
