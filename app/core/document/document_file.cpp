@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -73,27 +72,30 @@ int openRegularFile(const QString& path, qint64& size) {
 }
 #endif
 
-// Reads in pieces into a buffer of the size the file had when opened, so that
-// memory follows the file and not the limit (asking QIODevice for up to the
-// limit at once reserves the limit, twice over). At most one byte more than
-// allowed: a file that grows while it is read is still refused instead of
-// read without end.
+// Reads into a buffer of the size the file had when opened, so that memory
+// follows the file and not the limit (asking QIODevice for up to the limit at
+// once reserves the limit, twice over). The buffer only grows for a file that
+// grows meanwhile, and at most one byte past the limit: such a file is still
+// refused instead of read without end.
 QByteArray readToEnd(QFile& file, qint64 expectedSize) {
-    constexpr qint64 pieceBytes = 1024 * 1024;
-    const std::unique_ptr<char[]> piece(new char[pieceBytes]);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::min(expectedSize, largestDocumentBytes) + 1));
+    const qint64 bufferLimit = largestDocumentBytes + 1;
+    QByteArray bytes(qsizetype(std::min(expectedSize + 1, bufferLimit)), Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const qint64 got =
-            file.read(piece.get(), std::min(pieceBytes, largestDocumentBytes + 1 - bytes.size()));
+        if (filled == bytes.size()) {
+            if (bytes.size() >= bufferLimit)
+                throw tooLarge(bytes.size());
+            bytes.resize(qsizetype(std::min<qint64>(2 * bytes.size(), bufferLimit)));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
             throw unreadable(file.errorString());
         if (got == 0)
-            return bytes;
-        bytes.append(piece.get(), qsizetype(got));
-        if (bytes.size() > largestDocumentBytes)
-            throw tooLarge(bytes.size());
+            break;
+        filled += qsizetype(got);
     }
+    bytes.resize(filled);
+    return bytes;
 }
 
 } // namespace
