@@ -80,24 +80,35 @@ std::optional<ProbeReport> runProbe(const QString& path, QString* error,
     return report;
 }
 
+// One probe per iteration, timed by the probe's own read time; the last
+// report with the document's counters set, or nothing when a read failed
+// (the benchmark is then skipped with the reason).
+std::optional<ProbeReport> probeEachIteration(benchmark::State& state, const LargePdf& pdf,
+                                              ProbeRead how) {
+    std::optional<ProbeReport> last;
+    for (auto _ : state) {
+        QString error;
+        last = runProbe(pdf.path, &error, how);
+        if (!last || last->status != QStringLiteral("ok")) {
+            state.SkipWithError(
+                qPrintable(last ? QStringLiteral("status ") + last->status : error));
+            return std::nullopt;
+        }
+        state.SetIterationTime(last->readMs / 1000.0);
+    }
+    setDocumentCounters(state, pdf);
+    return last;
+}
+
 // Peak resident memory of a process that starts, reads the document and
 // exits. "read_peak_MB" is what the read added on top of the started process;
 // the one-page document gives the baseline for the PDF engine's own start-up.
 void BM_ReadDocumentPeakMemory(benchmark::State& state, FixtureFn fixture) {
     const LargePdf& pdf = fixture();
-    ProbeReport last;
-    for (auto _ : state) {
-        QString error;
-        const std::optional<ProbeReport> report = runProbe(pdf.path, &error);
-        if (!report || report->status != QStringLiteral("ok")) {
-            state.SkipWithError(
-                qPrintable(report ? QStringLiteral("status ") + report->status : error));
-            return;
-        }
-        state.SetIterationTime(report->readMs / 1000.0);
-        last = *report;
-    }
-    setDocumentCounters(state, pdf);
+    const std::optional<ProbeReport> report = probeEachIteration(state, pdf, ProbeRead::AsTheApp);
+    if (!report)
+        return;
+    const ProbeReport& last = *report;
     state.counters["process_peak_MB"] = last.peakAfterMb;
     state.counters["read_peak_MB"] = last.peakAfterMb - last.peakBeforeMb;
     state.counters["read_peak_per_file_MB"] =
@@ -121,20 +132,11 @@ double extractBaselineMb() {
 
 void BM_ExtractPeakMemory(benchmark::State& state, FixtureFn fixture) {
     const LargePdf& pdf = fixture();
-    ProbeReport last;
-    for (auto _ : state) {
-        QString error;
-        const std::optional<ProbeReport> report =
-            runProbe(pdf.path, &error, ProbeRead::AsTheCliExtract);
-        if (!report || report->status != QStringLiteral("ok")) {
-            state.SkipWithError(
-                qPrintable(report ? QStringLiteral("status ") + report->status : error));
-            return;
-        }
-        state.SetIterationTime(report->readMs / 1000.0);
-        last = *report;
-    }
-    setDocumentCounters(state, pdf);
+    const std::optional<ProbeReport> report =
+        probeEachIteration(state, pdf, ProbeRead::AsTheCliExtract);
+    if (!report)
+        return;
+    const ProbeReport& last = *report;
     const double limitMb = 2 * pdf.bytes / 1048576.0 + extractBaselineMb();
     state.counters["process_peak_MB"] = last.peakAfterMb;
     state.counters["limit_MB"] = limitMb;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace qm {
@@ -67,15 +66,12 @@ AmountCandidateScan::AmountCandidateScan()
 
 void AmountCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
     const std::vector<AmountRule>& rules = amountRules();
-    for (size_t i = 0; i < rules.size(); ++i) {
-        Found& found = m_found[i];
+    for (size_t i = 0; i < rules.size(); ++i)
         m_resumes[i] = rules[i].pattern.scanPiece(
             piece, pieceStart, m_resumes[i], wholeTail, [&](const EcmaRegex::Match& match) {
-                const std::optional<std::uint64_t> amount = amountValue(match.captured(1));
-                if (amount && found.seen.insert(*amount).second)
-                    found.values.push_back(*amount);
+                if (const std::optional<std::uint64_t> amount = amountValue(match.captured(1)))
+                    m_found.add(i, *amount);
             });
-    }
 }
 
 qsizetype AmountCandidateScan::neededFrom() const {
@@ -83,13 +79,8 @@ qsizetype AmountCandidateScan::neededFrom() const {
 }
 
 QList<Candidate> AmountCandidateScan::candidates() const {
-    QList<Candidate> amounts;
-    std::unordered_set<std::uint64_t> seen;
-    for (size_t i = 0; i < m_found.size(); ++i)
-        for (std::uint64_t amount : m_found[i].values)
-            if (seen.insert(amount).second)
-                amounts.append({QString::number(amount), amountRules()[i].source});
-    return amounts;
+    return m_found.merged([](std::uint64_t amount) { return QString::number(amount); },
+                          [](size_t rule) { return amountRules()[rule].source; });
 }
 
 QList<Candidate> amountCandidates(const QString& text) {

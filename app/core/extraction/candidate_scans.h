@@ -33,8 +33,38 @@ private:
     int m_lookBehindReach = 0;
 };
 
-// Candidate dates: each rule's distinct dates in text order, then the rules
-// merged in their order.
+// Each rule's distinct values in the text order of its matches; merged rule by
+// rule, each value once, as the candidates.
+template <typename Value> class RuleValues final {
+public:
+    explicit RuleValues(size_t rules) : m_found(rules) {}
+
+    void add(size_t rule, Value value) {
+        if (m_found[rule].seen.insert(value).second)
+            m_found[rule].values.push_back(value);
+    }
+
+    // textOf(value) is a candidate's text, sourceOf(rule) its source.
+    template <typename TextOf, typename SourceOf>
+    QList<Candidate> merged(TextOf textOf, SourceOf sourceOf) const {
+        QList<Candidate> candidates;
+        std::unordered_set<Value> seen;
+        for (size_t rule = 0; rule < m_found.size(); ++rule)
+            for (Value value : m_found[rule].values)
+                if (seen.insert(value).second)
+                    candidates.append({textOf(value), sourceOf(rule)});
+        return candidates;
+    }
+
+private:
+    struct Found {
+        std::vector<Value> values;
+        std::unordered_set<Value> seen;
+    };
+    std::vector<Found> m_found;
+};
+
+// Candidate dates, kept as YYYYMMDD numbers.
 class DateCandidateScan final {
 public:
     DateCandidateScan();
@@ -43,15 +73,11 @@ public:
     QList<Candidate> candidates() const;
 
 private:
-    struct Found {
-        std::vector<quint32> keys; // YYYYMMDD as a number, in text order
-        std::unordered_set<quint32> seen;
-    };
     PatternResumes m_resumes;
-    std::vector<Found> m_found;
+    RuleValues<quint32> m_found;
 };
 
-// Candidate amounts, the same way.
+// Candidate amounts.
 class AmountCandidateScan final {
 public:
     AmountCandidateScan();
@@ -60,12 +86,8 @@ public:
     QList<Candidate> candidates() const;
 
 private:
-    struct Found {
-        std::vector<std::uint64_t> values;
-        std::unordered_set<std::uint64_t> seen;
-    };
     PatternResumes m_resumes;
-    std::vector<Found> m_found;
+    RuleValues<std::uint64_t> m_found;
 };
 
 // Registration numbers with where each first occurs.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <unordered_set>
 
 namespace qm {
 namespace {
@@ -240,15 +239,12 @@ DateCandidateScan::DateCandidateScan() : m_resumes(datePatterns()), m_found(date
 
 void DateCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
     const std::vector<DateRule>& rules = dateRules();
-    for (size_t i = 0; i < rules.size(); ++i) {
-        Found& found = m_found[i];
+    for (size_t i = 0; i < rules.size(); ++i)
         m_resumes[i] = rules[i].pattern.scanPiece(
             piece, pieceStart, m_resumes[i], wholeTail, [&](const EcmaRegex::Match& match) {
-                const DateResult date = rules[i].candidate(match);
-                if (date && found.seen.insert(date->key()).second)
-                    found.keys.push_back(date->key());
+                if (const DateResult date = rules[i].candidate(match))
+                    m_found.add(i, date->key());
             });
-    }
 }
 
 qsizetype DateCandidateScan::neededFrom() const {
@@ -256,13 +252,8 @@ qsizetype DateCandidateScan::neededFrom() const {
 }
 
 QList<Candidate> DateCandidateScan::candidates() const {
-    QList<Candidate> dates;
-    std::unordered_set<quint32> seen;
-    for (size_t i = 0; i < m_found.size(); ++i)
-        for (quint32 key : m_found[i].keys)
-            if (seen.insert(key).second)
-                dates.append({DateDigits::text(key), dateRules()[i].source});
-    return dates;
+    return m_found.merged([](quint32 key) { return DateDigits::text(key); },
+                          [](size_t rule) { return dateRules()[rule].source; });
 }
 
 QList<Candidate> dateCandidates(const QString& text) {
