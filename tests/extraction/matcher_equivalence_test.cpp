@@ -188,15 +188,19 @@ QString generatedText(std::mt19937& random, int i) {
     }
 }
 
+// "start-end|group 1|...", the positions moved by offset; "-" for a group
+// that took no part.
+QString describedMatch(const EcmaRegex& regex, const EcmaRegex::Match& m, qsizetype offset = 0) {
+    QString item = QStringLiteral("%1-%2").arg(offset + m.start()).arg(offset + m.end());
+    for (int g = 1; g <= regex.captureCount(); ++g)
+        item += m.hasCaptured(g) ? QStringLiteral("|%1").arg(m.captured(g)) : QStringLiteral("|-");
+    return item;
+}
+
 QStringList ours(const EcmaRegex& regex, const QString& text) {
     QStringList found;
-    regex.forEachMatch(text, [&](const EcmaRegex::Match& m) {
-        QString item = QStringLiteral("%1-%2").arg(m.start()).arg(m.end());
-        for (int g = 1; g <= regex.captureCount(); ++g)
-            item +=
-                m.hasCaptured(g) ? QStringLiteral("|%1").arg(m.captured(g)) : QStringLiteral("|-");
-        found.append(item);
-    });
+    regex.forEachMatch(text,
+                       [&](const EcmaRegex::Match& m) { found.append(describedMatch(regex, m)); });
     return found;
 }
 
@@ -325,12 +329,7 @@ QStringList oursInPieces(const EcmaRegex& regex, const QString& text, std::mt199
         const bool wholeTail = fed == text.size();
         resume =
             regex.scanPiece(piece, pieceStart, resume, wholeTail, [&](const EcmaRegex::Match& m) {
-                QString item =
-                    QStringLiteral("%1-%2").arg(pieceStart + m.start()).arg(pieceStart + m.end());
-                for (int g = 1; g <= regex.captureCount(); ++g)
-                    item += m.hasCaptured(g) ? QStringLiteral("|%1").arg(m.captured(g))
-                                             : QStringLiteral("|-");
-                found.append(item);
+                found.append(describedMatch(regex, m, pieceStart));
             });
         if (wholeTail)
             return found;

@@ -128,6 +128,10 @@ public:
 
 private:
     bool hasLearnedNumber();
+    // The vendor filed with the first learned number in the text, or "".
+    QString learnedNumberVendor() const;
+    // Where a known name that runs into the text to come may start.
+    qsizetype namesNeededFrom() const;
     void scanKnownNames(QStringView piece, qsizetype pieceStart);
 
     const LearnedVendors& m_learned;

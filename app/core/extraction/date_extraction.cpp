@@ -38,7 +38,7 @@ public:
             value = value * 10 + quint32(unit - u'0');
         return value;
     }
-    QString text() const { return QString(reinterpret_cast<const QChar*>(m_units.data()), 8); }
+    // The eight digits of a key.
     static QString text(quint32 key) {
         return QStringLiteral("%1").arg(key, 8, 10, QLatin1Char('0'));
     }

@@ -176,19 +176,26 @@ void VendorScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
 }
 
 bool VendorScan::hasLearnedNumber() {
-    if (!m_learnedNumberSeen && !m_learned.vendorByNumber.isEmpty())
-        for (const QString& number : m_numbers.numbers())
-            if (!m_learned.vendorByNumber.value(number).isEmpty())
-                m_learnedNumberSeen = true;
+    m_learnedNumberSeen = m_learnedNumberSeen || !learnedNumberVendor().isEmpty();
     return m_learnedNumberSeen;
+}
+
+QString VendorScan::learnedNumberVendor() const {
+    if (!m_learned.vendorByNumber.isEmpty())
+        for (const QString& number : m_numbers.numbers())
+            if (QString vendor = m_learned.vendorByNumber.value(number); !vendor.isEmpty())
+                return vendor;
+    return {};
+}
+
+qsizetype VendorScan::namesNeededFrom() const {
+    return std::max<qsizetype>(0, m_namesNext - std::max<qsizetype>(0, m_longestName - 1));
 }
 
 // Names are searched in the new text and in what a name running into it
 // could have started with before.
 void VendorScan::scanKnownNames(QStringView piece, qsizetype pieceStart) {
-    const qsizetype carried = std::max<qsizetype>(0, m_longestName - 1);
-    const qsizetype from = std::max<qsizetype>(0, m_namesNext - carried - pieceStart);
-    const QStringView text = piece.mid(from);
+    const QStringView text = piece.mid(std::max<qsizetype>(0, namesNeededFrom() - pieceStart));
     for (qsizetype i = 0; i < m_learned.names.size(); ++i) {
         const QString& name = m_learned.names[i].name;
         if (!m_nameFound[size_t(i)] && name.size() >= shortestSearchedName && text.contains(name))
@@ -201,17 +208,12 @@ qsizetype VendorScan::neededFrom() const {
         return m_numbers.neededFrom();
     if (m_builtIn.found())
         return std::min(m_numbers.neededFrom(), m_builtIn.neededFrom());
-    const qsizetype carried = std::max<qsizetype>(0, m_longestName - 1);
-    const qsizetype names = std::max<qsizetype>(0, m_namesNext - carried);
-    return std::min({m_numbers.neededFrom(), m_builtIn.neededFrom(), names});
+    return std::min({m_numbers.neededFrom(), m_builtIn.neededFrom(), namesNeededFrom()});
 }
 
 Candidate VendorScan::vendor() const {
-    if (!m_learned.vendorByNumber.isEmpty())
-        for (const QString& number : m_numbers.numbers())
-            if (const auto vendor = m_learned.vendorByNumber.constFind(number);
-                vendor != m_learned.vendorByNumber.constEnd() && !vendor->isEmpty())
-                return {*vendor, CandidateSource::LearnedNumber};
+    if (QString vendor = learnedNumberVendor(); !vendor.isEmpty())
+        return {vendor, CandidateSource::LearnedNumber};
     if (m_builtIn.found())
         return {m_builtIn.vendor(), CandidateSource::Base};
     // The longest known name in the text; among equally long ones the most
