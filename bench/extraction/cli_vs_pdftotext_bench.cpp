@@ -17,10 +17,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -80,6 +82,22 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// One run of a and then one of b per iteration, in turn; nothing (and the
+// benchmark skipped) when a run fails.
+std::optional<std::vector<std::pair<Run, Run>>> pairedRuns(benchmark::State& state,
+                                                           const std::vector<std::string>& a,
+                                                           const std::vector<std::string>& b) {
+    std::vector<std::pair<Run, Run>> pairs;
+    for (auto _ : state) {
+        pairs.emplace_back(runProcess(a), runProcess(b));
+        if (pairs.back().first.wallMs < 0 || pairs.back().second.wallMs < 0) {
+            state.SkipWithError("a run failed");
+            return std::nullopt;
+        }
+    }
+    return pairs;
+}
+
 // Argument 0: the PDF drawn with QPdfWriter; 1: the ReportLab invoice.
 QString hundredPageFixture(int which) {
     return which == 0 ? hundredPagePdf() : denseInvoicePdf(100);
@@ -99,14 +117,11 @@ void BM_CliExtractVsPdftotext100Pages(benchmark::State& state) {
         return;
     }
     const double loadBefore = loadAverage();
+    const auto pairs = pairedRuns(state, cli, pdftotext);
+    if (!pairs)
+        return;
     std::vector<double> ratios, cpuRatios, cliMs, toolMs, cliCpuMs, toolCpuMs;
-    for (auto _ : state) {
-        const Run a = runProcess(cli);
-        const Run b = runProcess(pdftotext);
-        if (a.wallMs < 0 || b.wallMs < 0) {
-            state.SkipWithError("a run failed");
-            return;
-        }
+    for (const auto& [a, b] : *pairs) {
         ratios.push_back(a.wallMs / b.wallMs);
         cpuRatios.push_back(a.cpuMs / std::max(b.cpuMs, 1.0));
         cliMs.push_back(a.wallMs);
@@ -145,14 +160,11 @@ void BM_CliExtractGrowth100To10000Pages(benchmark::State& state) {
     const std::vector<std::string> smallRun = {QM_CLI_PATH, "extract", small.toStdString()};
     const std::vector<std::string> largeRun = {QM_CLI_PATH, "extract", large.toStdString()};
     runProcess(smallRun); // warm-up
+    const auto pairs = pairedRuns(state, smallRun, largeRun);
+    if (!pairs)
+        return;
     std::vector<double> wallGrowth, cpuGrowth;
-    for (auto _ : state) {
-        const Run a = runProcess(smallRun);
-        const Run b = runProcess(largeRun);
-        if (a.wallMs < 0 || b.wallMs < 0) {
-            state.SkipWithError("a run failed");
-            return;
-        }
+    for (const auto& [a, b] : *pairs) {
         wallGrowth.push_back(b.wallMs / a.wallMs);
         cpuGrowth.push_back(b.cpuMs / std::max(a.cpuMs, 1.0));
     }
