@@ -5,7 +5,8 @@
 #
 # Adds the test <area>.<name>, labelled with its area (and LABELS), run with
 # the offscreen Qt platform (and ENVIRONMENT). With SOURCES it first builds the
-# executable <name> from them, linked to LIBS and the warning flags; the test
+# executable <name> from them, linked to LIBS, the warning flags and the wait
+# for pool threads at exit (tests/support/pool_threads_at_exit.cpp); the test
 # runs that executable unless COMMAND says otherwise (scripts, or arguments).
 function(qm_add_test)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;AREA;TIMEOUT"
@@ -18,7 +19,7 @@ function(qm_add_test)
     endif()
     if(arg_SOURCES)
         add_executable(${arg_NAME} ${arg_SOURCES})
-        target_link_libraries(${arg_NAME} PRIVATE ${arg_LIBS} qm_warnings)
+        target_link_libraries(${arg_NAME} PRIVATE ${arg_LIBS} qm_test_exit qm_warnings)
     elseif(NOT arg_COMMAND)
         message(FATAL_ERROR "qm_add_test(${arg_NAME}) needs SOURCES or COMMAND")
     endif()
