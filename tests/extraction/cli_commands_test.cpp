@@ -120,10 +120,11 @@ TEST_F(ExtractCommand, PrintsALongTextWhole) {
     whole["message"] = read.message.toStdString();
     whole["dates"] = Json::array();
     whole["amounts"] = Json::array();
-    whole["vendor"] = "";
+    whole["vendor"] = read.vendor.toStdString();
     whole["date_sources"] = Json::array();
     whole["amount_sources"] = Json::array();
-    whole["vendor_source"] = "";
+    whole["vendor_source"] = "dictionary";
+    EXPECT_EQ(read.vendor, QStringLiteral("吉野家"));
     EXPECT_EQ(result.out, whole.dump() + "\n");
 }
 
@@ -191,8 +192,9 @@ TEST(ExtractTextCommand, NamesTheRuleBehindEachCandidate) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["dates"], Json::array({"20240501", "20240502"}));
     EXPECT_EQ(lines[0]["date_sources"], Json::array({"spec", "extra"}));
-    EXPECT_EQ(lines[0]["amounts"], Json::array({"300", "1100"}));
-    EXPECT_EQ(lines[0]["amount_sources"], Json::array({"spec", "extra"}));
+    // the payment line proves 1,100 and moves it before the bare ¥300
+    EXPECT_EQ(lines[0]["amounts"], Json::array({"1100", "300"}));
+    EXPECT_EQ(lines[0]["amount_sources"], Json::array({"payment-line", "spec"}));
 }
 
 TEST(ExtractTextCommand, StopsAtALineThatIsNoJsonString) {

@@ -24,9 +24,11 @@ TEST(ExtractDates, GivesTheCandidatesOfTheDateTable) {
         {"発行日 2024年5月1日 支払日 2024/05/01", {"20240501"}},
         {"令和6年4月30日 平成31年4月30日", {"20240430", "20190430"}},
         {"12/25/2024 25/12/2024", {"20241225"}},
-        {"00/00/2024", {"20240000"}},
-        {"2024年2月31日", {"20240231"}},
-        {"2024-13-45", {"20241345"}},
+        // every row proposes real calendar days only: no month 0 or 13, no
+        // 31 February (a mend of the rows, which accepted any digits)
+        {"00/00/2024", {}},
+        {"2024年2月31日", {}},
+        {"2024-13-45", {}},
         {"Date: May 5, 2024", {"20240505"}},
         {"May 5 2024", {}},
         // the base rows refuse the upper-case and abbreviated names; the
@@ -71,7 +73,7 @@ TEST(ExtractDates, BaseRowsAloneStillRefuseWhatTheyRefused) {
         {"令和元年5月1日", {}},
         {"令和6\n年5月1日", {}},
         {"2024年 5月1日", {}},
-        {"00/00/2024 2024年2月31日 2024-13-45", {"20240231", "20241345", "20240000"}},
+        {"00/00/2024 2024年2月31日 2024-13-45 2024年2月29日", {"20240229"}},
         {"令和0年1月1日 平成99年12月31日", {"20180101", "20871231"}},
     };
     for (const ListCase& c : cases) {
@@ -287,7 +289,10 @@ TEST(DetectVendor, TakesTheFirstMatchingRowOfTheTable) {
 
 // A long document is scanned in pieces, each rule resuming where it stopped;
 // what the rules find is merged in rule order, so a long text gives what its
-// short core gives.
+// short core gives. Which amount goes first is read from the beginning and
+// the end of a long document (where receipts and invoices print totals): a
+// core at the end is ranked as on its own, one in the middle keeps the rules'
+// candidates in the rules' order.
 TEST(ExtractFields, GiveTheSameCandidatesOnLongTexts) {
     const QStringList texts = {
         "小計 1,000円 消費税 100円 合計 1,100円",
@@ -299,17 +304,22 @@ TEST(ExtractFields, GiveTheSameCandidatesOnLongTexts) {
     const QString filler = QString(70000, QLatin1Char('x')) + QLatin1Char('\n');
     for (const QString& text : texts) {
         SCOPED_TRACE(show(text));
-        const QString longText = filler + text + QLatin1Char('\n') + filler;
-        EXPECT_EQ(amountCandidates(longText), amountCandidates(text));
-        EXPECT_EQ(dateCandidates(longText), dateCandidates(text));
-        DocumentReadResult shortResult, longResult;
+        const QString atTheEnd = filler + filler + text + QLatin1Char('\n');
+        const QString inTheMiddle = filler + text + QLatin1Char('\n') + filler;
+        EXPECT_EQ(amountCandidates(inTheMiddle), amountCandidates(text));
+        EXPECT_EQ(dateCandidates(inTheMiddle), dateCandidates(text));
+        DocumentReadResult shortResult, endResult, middleResult;
         extractFields(text, {}, shortResult);
-        extractFields(longText, {}, longResult);
-        EXPECT_EQ(longResult.dates, shortResult.dates);
-        EXPECT_EQ(longResult.dateSources, shortResult.dateSources);
-        EXPECT_EQ(longResult.amounts, shortResult.amounts);
-        EXPECT_EQ(longResult.amountSources, shortResult.amountSources);
-        EXPECT_EQ(longResult.vendor, shortResult.vendor);
+        extractFields(atTheEnd, {}, endResult);
+        extractFields(inTheMiddle, {}, middleResult);
+        EXPECT_EQ(endResult.dates, shortResult.dates);
+        EXPECT_EQ(endResult.dateSources, shortResult.dateSources);
+        EXPECT_EQ(endResult.amounts, shortResult.amounts);
+        EXPECT_EQ(endResult.amountSources, shortResult.amountSources);
+        EXPECT_EQ(endResult.vendor, shortResult.vendor);
+        EXPECT_EQ(middleResult.dates, shortResult.dates);
+        EXPECT_EQ(middleResult.amounts, candidateValues(amountCandidates(text)));
+        EXPECT_EQ(middleResult.vendor, shortResult.vendor);
         EXPECT_FALSE(shortResult.amounts.isEmpty());
     }
 }
@@ -449,8 +459,8 @@ TEST(DetectVendorWithLearning, ProposesWhatTheUserFiledBefore) {
         // an unknown or empty-named number falls through to the table
         {"T9999999999999 Amazon.co.jp", "Amazon", "spec"},
         {"T2222222222222 Canva", "Canva", "spec"},
-        // the table before names the user knows
-        {"スーパー中野 Google", "Google", "spec"},
+        // names the user filed under before the table
+        {"スーパー中野 Google", "スーパー中野", "learned-name"},
         // names: the longest, then the most used, then the first listed
         {"スーパー中野 中野店", "スーパー中野", "learned-name"},
         {"中野区", "中野", "learned-name"},

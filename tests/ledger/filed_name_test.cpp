@@ -84,6 +84,35 @@ TEST(ParsesFiledName, RefusesNamesOutsideTheScheme) {
     }
 }
 
+// Documents in dollars are filed with their cents.
+TEST(ParsesFiledName, ReadsAmountsWithCents) {
+    struct Case {
+        const char* fileName;
+        const char* amountText;
+        qint64 amount;
+        int cents;
+        const char* shown;
+        const char* vendor;
+    };
+    for (const Case& c :
+         {Case{"20241120_119.99_Canva.pdf", "119.99", 119, 99, "119.99", "Canva"},
+          Case{"20241120_会費_1234.05_Zoom_2.pdf", "1234.05", 1234, 5, "1,234.05", "Zoom"},
+          Case{"20241120_12000_A_1.50.pdf", "12000", 12000, 0, "12,000", "A_1.50"}}) {
+        const auto name = parseFiledName(QString::fromUtf8(c.fileName));
+        ASSERT_TRUE(name) << c.fileName;
+        EXPECT_EQ(name->amountText, QString::fromUtf8(c.amountText));
+        EXPECT_EQ(name->amount, c.amount);
+        EXPECT_EQ(name->cents, c.cents);
+        EXPECT_EQ(displayAmount(*name), QString::fromUtf8(c.shown));
+        EXPECT_EQ(name->vendor, QString::fromUtf8(c.vendor));
+    }
+    // one decimal, three decimals or a second point are no amounts
+    for (const char* fileName : {"20241120_11.5_X.pdf", "20241120_1.234_X.pdf",
+                                 "20241120_1.2.34_X.pdf", "20241120_.50_X.pdf"}) {
+        EXPECT_FALSE(parseFiledName(QString::fromUtf8(fileName))) << fileName;
+    }
+}
+
 TEST(ParsesFiledName, RoundTripsEverySuggestedName) {
     const RenameValues values[] = {
         {QStringLiteral("20240501"), QStringLiteral("1100"), QStringLiteral("Amazon"), {}},

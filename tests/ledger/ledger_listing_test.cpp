@@ -1,5 +1,6 @@
 // The save folder's YYYY/MM tree listed, filtered, totalled and exported.
 
+#include "core/ledger/filed_name.h"
 #include "core/ledger/ledger.h"
 #include "core/ledger/ledger_export.h"
 #include "core/ledger/ledger_filter.h"
@@ -159,6 +160,18 @@ TEST(LedgerCsv, QuotesAndDefusesFormulas) {
     EXPECT_TRUE(csv.endsWith(
         QStringLiteral("20240501,1100,\"'=HYPERLINK(\"\"x\"\")\",\"a,b\",2024/05/x.pdf\r\n")
             .toUtf8()));
+}
+
+TEST(LedgerCsv, KeepsTheCentsOfAmountsInDollars) {
+    LedgerEntry entry;
+    entry.name = *parseFiledName(QStringLiteral("20241120_44.30_AWS.pdf"));
+    entry.relativePath = QStringLiteral("2024/11/20241120_44.30_AWS.pdf");
+    EXPECT_TRUE(
+        ledgerCsv(QList<LedgerEntry>{entry})
+            .endsWith(
+                QStringLiteral("20241120,44.30,AWS,,2024/11/20241120_44.30_AWS.pdf\r\n").toUtf8()));
+    const auto json = nlohmann::json::parse(ledgerJson({entry}, {}));
+    EXPECT_DOUBLE_EQ(json["entries"][0]["amount"].get<double>(), 44.30);
 }
 
 TEST_F(LedgerTree, JsonListsEntriesOthersAndTotal) {

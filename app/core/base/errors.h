@@ -31,6 +31,25 @@ private:
     QString m_path;
 };
 
+// Reading a document failed; description() is the Japanese text shown after
+// "エラー: ". Kept here, below the reading pipeline, because what the pipeline
+// calls raises it too: the PDF opener (core/pdf) and recognition (core/ocr).
+class DocumentReadError final : public std::runtime_error {
+public:
+    explicit DocumentReadError(const QString& description)
+        : std::runtime_error(description.toStdString()), m_description(description) {}
+    const QString& description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// The caller stopped a read it no longer waits for.
+class DocumentReadCancelled final : public std::exception {
+public:
+    const char* what() const noexcept override { return "document read cancelled"; }
+};
+
 // The text a notice shows after its fixed prefix: "Exception: <message>" for
 // AppException, the description for everything else.
 QString describeFailure(const std::exception& failure);

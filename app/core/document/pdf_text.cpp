@@ -1,7 +1,7 @@
 #include "core/document/pdf_text.h"
 
 #include "core/base/text_trim.h"
-#include "core/document/poppler_document.h"
+#include "core/pdf/poppler_document.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,31 +1,13 @@
 #pragma once
 
+#include "core/base/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <stdexcept>
 
 namespace qm {
-
-// Reading a document failed; description() is the Japanese text shown after
-// "エラー: ".
-class DocumentReadError final : public std::runtime_error {
-public:
-    explicit DocumentReadError(const QString& description)
-        : std::runtime_error(description.toStdString()), m_description(description) {}
-    const QString& description() const { return m_description; }
-
-private:
-    QString m_description;
-};
-
-// The caller stopped a read it no longer waits for.
-class DocumentReadCancelled final : public std::exception {
-public:
-    const char* what() const noexcept override { return "document read cancelled"; }
-};
-
 namespace PdfTextReader {
 
 // Opens the PDF from the bytes (no password) and returns the text of each

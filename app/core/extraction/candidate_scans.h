@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,7 +65,15 @@ private:
     std::vector<Found> m_found;
 };
 
-// Candidate dates, kept as YYYYMMDD numbers.
+// What stands just before a date on its line.
+enum class DateLabel {
+    None,
+    Transaction, // 決済日, ご利用日, 発行日, ...: the date to file under
+    Aside,       // a mail's sending or a print time, an expiry or due date
+};
+
+// Candidate dates, kept as YYYYMMDD numbers. Only real calendar days; none in
+// a phone or fax number.
 class DateCandidateScan final {
 public:
     DateCandidateScan();
@@ -73,8 +82,11 @@ public:
     QList<Candidate> candidates() const;
 
 private:
+    void noteLabel(quint32 key, DateLabel label);
+
     PatternResumes m_resumes;
     RuleValues<quint32> m_found;
+    std::unordered_map<quint32, DateLabel> m_labels;
 };
 
 // Candidate amounts.
@@ -130,6 +142,7 @@ private:
     bool hasLearnedNumber();
     // The vendor filed with the first learned number in the text, or "".
     QString learnedNumberVendor() const;
+    Candidate knownName() const;
     // Where a known name that runs into the text to come may start.
     qsizetype namesNeededFrom() const;
     void scanKnownNames(QStringView piece, qsizetype pieceStart);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace qm {
@@ -20,14 +21,6 @@ public:
         for (int i = 3; i >= 0; --i, year /= 10)
             m_units[size_t(i)] = char16_t(u'0' + year % 10);
     }
-    // Four digits exactly as matched.
-    void setYear(QStringView digits) {
-        for (size_t i = 0; i < 4; ++i)
-            m_units[i] = digits[qsizetype(i)].unicode();
-    }
-    // One or two digits as matched, a 0 put in front of a single digit.
-    void setMonth(QStringView digits) { setPadded(4, digits); }
-    void setDay(QStringView digits) { setPadded(6, digits); }
     void setMonth(int month) { setTwoDigits(4, month); }
     void setDay(int day) { setTwoDigits(6, day); }
 
@@ -44,10 +37,6 @@ public:
     }
 
 private:
-    void setPadded(size_t at, QStringView digits) {
-        m_units[at] = digits.size() == 1 ? u'0' : digits[0].unicode();
-        m_units[at + 1] = digits.back().unicode();
-    }
     void setTwoDigits(size_t at, int number) {
         m_units[at] = char16_t(u'0' + number / 10 % 10);
         m_units[at + 1] = char16_t(u'0' + number % 10);
@@ -82,12 +71,21 @@ int anyMonthNumber(QStringView name) {
     return 0;
 }
 
-DateResult eraDate(const EcmaRegex::Match& m, int firstYearOffset) {
+// Every rule proposes only days that exist, in years a receipt can carry:
+// `0123-46-5254` (a phone number) has no month 46, `2024年2月31日` no day 31.
+DateResult realDate(int year, int month, int day) {
+    if (year < 1900 || year > 2099 || !QDate(year, month, day).isValid())
+        return std::nullopt;
     DateDigits date;
-    date.setYear(m.captured(1).toInt() + firstYearOffset);
-    date.setMonth(m.captured(2));
-    date.setDay(m.captured(3));
+    date.setYear(year);
+    date.setMonth(month);
+    date.setDay(day);
     return date;
+}
+
+DateResult eraDate(const EcmaRegex::Match& m, int firstYearOffset) {
+    return realDate(m.captured(1).toInt() + firstYearOffset, m.captured(2).toInt(),
+                    m.captured(3).toInt());
 }
 
 // One pattern and how a match becomes a candidate; no result skips the match.
@@ -98,22 +96,12 @@ struct DateRule {
 };
 
 DateResult yearFirst(const EcmaRegex::Match& m) {
-    DateDigits date;
-    date.setYear(m.captured(1));
-    date.setMonth(m.captured(2));
-    date.setDay(m.captured(3));
-    return date;
+    return realDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 // Slash form with the year last, read as month/day/year.
 DateResult monthDayYear(const EcmaRegex::Match& m) {
-    if (m.captured(1).toInt() > 12 || m.captured(2).toInt() > 31)
-        return std::nullopt;
-    DateDigits date;
-    date.setYear(m.captured(3));
-    date.setMonth(m.captured(1));
-    date.setDay(m.captured(2));
-    return date;
+    return realDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
 }
 
 DateResult reiwaDate(const EcmaRegex::Match& m) {
@@ -125,26 +113,7 @@ DateResult heiseiDate(const EcmaRegex::Match& m) {
 }
 
 DateResult englishDate(const EcmaRegex::Match& m) {
-    DateDigits date;
-    date.setYear(m.captured(3));
-    date.setMonth(fullMonthNumber(m.captured(1)));
-    date.setDay(m.captured(2));
-    return date;
-}
-
-// The extra forms only propose days that exist, in years a receipt can carry.
-DateResult realDate(int year, int month, int day) {
-    if (year < 1900 || year > 2099 || !QDate(year, month, day).isValid())
-        return std::nullopt;
-    DateDigits date;
-    date.setYear(year);
-    date.setMonth(month);
-    date.setDay(day);
-    return date;
-}
-
-DateResult realYearFirst(const EcmaRegex::Match& m) {
-    return realDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return realDate(m.captured(3).toInt(), fullMonthNumber(m.captured(1)), m.captured(2).toInt());
 }
 
 // 令和 years count from 2019, 平成 years from 1989; the first year may be 元.
@@ -180,16 +149,67 @@ const std::vector<DateRule>& dateRules() {
         {EcmaRegex(patterns::dates[4]), reiwaDate, base},
         {EcmaRegex(patterns::dates[5]), heiseiDate, base},
         {EcmaRegex(patterns::dates[6]), englishDate, base},
-        {EcmaRegex(patterns::extraDates[0]), realYearFirst, extra},
-        {EcmaRegex(patterns::extraDates[1]), realYearFirst, extra},
-        {EcmaRegex(patterns::extraDates[2]), realYearFirst, extra},
-        {EcmaRegex(patterns::extraDates[3]), realYearFirst, extra},
+        {EcmaRegex(patterns::extraDates[0]), yearFirst, extra},
+        {EcmaRegex(patterns::extraDates[1]), yearFirst, extra},
+        {EcmaRegex(patterns::extraDates[2]), yearFirst, extra},
+        {EcmaRegex(patterns::extraDates[3]), yearFirst, extra},
         {EcmaRegex(patterns::extraDates[4]), realEraDate, extra},
         {EcmaRegex(patterns::extraDates[5]), realEraDate, extra},
         {EcmaRegex(patterns::extraDates[6]), realMonthNameFirst, extra},
         {EcmaRegex(patterns::extraDates[7]), realDayFirst, extra},
+        {EcmaRegex(patterns::extraDates[8]), yearFirst, extra},
+        {EcmaRegex(patterns::extraDates[9]), realEraDate, extra},
     };
     return rules;
+}
+
+// How many units before a date its label may stand on the same line: receipts
+// set labels flush left and dates flush right.
+constexpr qsizetype labelReach = 48;
+
+bool containsAny(QStringView text, std::initializer_list<QStringView> words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](QStringView word) { return text.contains(word); });
+}
+
+// Phone and fax numbers: right after a label, nothing but the characters
+// numbers are written with. `TEL 0436-63-1165` and `電話:0120-12-3456` are no
+// dates.
+bool isPhoneNumberField(QStringView before) {
+    constexpr qsizetype phoneReach = 16;
+    before = before.right(phoneReach);
+    static const std::array<QStringView, 6> labels = {u"TEL",  u"Tel", u"tel",
+                                                      u"電話", u"FAX", u"Fax"};
+    qsizetype labelEnd = -1;
+    for (QStringView label : labels)
+        if (const qsizetype at = before.lastIndexOf(label); at >= 0)
+            labelEnd = std::max(labelEnd, at + label.size());
+    if (labelEnd < 0)
+        return false;
+    return std::all_of(before.begin() + labelEnd, before.end(), [](QChar unit) {
+        return unit.isDigit() || unit.isSpace() || QStringView(u"-:.()番号").contains(unit);
+    });
+}
+
+// The text on the date's own line just before it.
+QStringView lineBefore(QStringView piece, qsizetype start) {
+    const qsizetype from = std::max<qsizetype>(0, start - labelReach);
+    QStringView before = piece.mid(from, start - from);
+    if (const qsizetype lineBreak = before.lastIndexOf(QLatin1Char('\n')); lineBreak >= 0)
+        before = before.mid(lineBreak + 1);
+    return before;
+}
+
+DateLabel labelBefore(QStringView before) {
+    if (containsAny(before, {u"決済日", u"領収日", u"利用日", u"購入日", u"発行日", u"取引日",
+                             u"日付", u"注文日", u"請求日", u"お買上日", u"お買い上げ日", u"出庫",
+                             u"精算", u"Invoice date", u"Date paid", u"Date of issue",
+                             u"Payment date", u"Order date"}))
+        return DateLabel::Transaction;
+    if (containsAny(before, {u"送信日", u"配信日", u"受信日", u"印刷日", u"出力日", u"Sent:",
+                             u"期限", u"期日", u"入庫", u"チェックイン", u"Due", u"Valid"}))
+        return DateLabel::Aside;
+    return DateLabel::None;
 }
 
 } // namespace
@@ -204,6 +224,26 @@ const char* candidateSourceName(CandidateSource source) {
         return "learned-number";
     case CandidateSource::LearnedName:
         return "learned-name";
+    case CandidateSource::CheckedSum:
+        return "checked-sum";
+    case CandidateSource::PaidChange:
+        return "paid-change";
+    case CandidateSource::PaymentLine:
+        return "payment-line";
+    case CandidateSource::TotalLine:
+        return "total-line";
+    case CandidateSource::TaxIncluded:
+        return "tax-included";
+    case CandidateSource::ItemsSum:
+        return "items-sum";
+    case CandidateSource::Subtotal:
+        return "subtotal-line";
+    case CandidateSource::MarkedAmount:
+        return "marked-amount";
+    case CandidateSource::Dictionary:
+        return "dictionary";
+    case CandidateSource::Issuer:
+        return "issuer";
     }
     return "spec";
 }
@@ -242,18 +282,49 @@ void DateCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool whole
     for (size_t i = 0; i < rules.size(); ++i)
         m_resumes[i] = rules[i].pattern.scanPiece(
             piece, pieceStart, m_resumes[i], wholeTail, [&](const EcmaRegex::Match& match) {
-                if (const DateResult date = rules[i].candidate(match))
+                const QStringView before = lineBefore(piece, match.start());
+                if (isPhoneNumberField(before))
+                    return;
+                if (const DateResult date = rules[i].candidate(match)) {
                     m_found.add(i, date->key());
+                    noteLabel(date->key(), labelBefore(before));
+                }
             });
 }
 
-qsizetype DateCandidateScan::neededFrom() const {
-    return m_resumes.neededFrom();
+// A date labelled as the transaction once stays so; a date seen only under
+// other labels (a mail's sending time, a print time, an expiry or due date,
+// a parking's entry) is set aside.
+void DateCandidateScan::noteLabel(quint32 key, DateLabel label) {
+    DateLabel& known = m_labels.try_emplace(key, label).first->second;
+    if (label == DateLabel::Transaction || (label == DateLabel::None && known == DateLabel::Aside))
+        known = label;
 }
 
+qsizetype DateCandidateScan::neededFrom() const {
+    // The labels before a date are read from the held text too.
+    return std::max<qsizetype>(0, m_resumes.neededFrom() - labelReach);
+}
+
+// The rules' order, except that dates labelled as the transaction come first
+// and the dates set aside last.
 QList<Candidate> DateCandidateScan::candidates() const {
-    return m_found.merged([](quint32 key) { return DateDigits::text(key); },
-                          [](size_t rule) { return dateRules()[rule].source; });
+    QList<Candidate> listed = m_found.merged([](quint32 key) { return DateDigits::text(key); },
+                                             [](size_t rule) { return dateRules()[rule].source; });
+    auto rank = [&](const Candidate& candidate) {
+        switch (m_labels.at(candidate.value.toUInt())) {
+        case DateLabel::Transaction:
+            return 0;
+        case DateLabel::None:
+            return 1;
+        case DateLabel::Aside:
+            return 2;
+        }
+        return 1;
+    };
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&](const Candidate& a, const Candidate& b) { return rank(a) < rank(b); });
+    return listed;
 }
 
 QList<Candidate> dateCandidates(const QString& text) {

@@ -22,7 +22,7 @@ inline constexpr std::array<const char16_t*, 7> dates = {
 // Date forms that receipts print beyond the rows above; applied after them and
 // only kept when they name a real calendar day (see date_extraction.cpp).
 // The digit look-arounds keep them from reading into longer digit runs.
-inline constexpr std::array<const char16_t*, 8> extraDates = {
+inline constexpr std::array<const char16_t*, 10> extraDates = {
     // 2024年 9月12日: POS receipts pad a one-digit month with a space.
     uR"re((?<!\d)(\d{4})\s*年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日)re",
     uR"re((?<!\d)(\d{4})\s*-\s*(\d{1,2})\s*-\s*(\d{1,2})(?!\d))re",
@@ -36,6 +36,10 @@ inline constexpr std::array<const char16_t*, 8> extraDates = {
     uR"re((?<![A-Za-z])(Jan(?:uary)?|Feb(?:ruary)?|Mar(?:ch)?|Apr(?:il)?|May|June?|July?|Aug(?:ust)?|Sep(?:t(?:ember)?)?|Oct(?:ober)?|Nov(?:ember)?|Dec(?:ember)?|JAN(?:UARY)?|FEB(?:RUARY)?|MAR(?:CH)?|APR(?:IL)?|MAY|JUNE?|JULY?|AUG(?:UST)?|SEP(?:T(?:EMBER)?)?|OCT(?:OBER)?|NOV(?:EMBER)?|DEC(?:EMBER)?)\.?\s+(\d{1,2}),\s*(\d{4})(?!\d))re",
     // 15 Nov 2024; 15-Nov-2024; 15 November, 2024
     uR"re((?<!\d)(\d{1,2})(?:\s+|-)(Jan(?:uary)?|Feb(?:ruary)?|Mar(?:ch)?|Apr(?:il)?|May|June?|July?|Aug(?:ust)?|Sep(?:t(?:ember)?)?|Oct(?:ober)?|Nov(?:ember)?|Dec(?:ember)?|JAN(?:UARY)?|FEB(?:RUARY)?|MAR(?:CH)?|APR(?:IL)?|MAY|JUNE?|JULY?|AUG(?:UST)?|SEP(?:T(?:EMBER)?)?|OCT(?:OBER)?|NOV(?:EMBER)?|DEC(?:EMBER)?)\.?(?:,?\s+|-)(\d{4})(?!\d))re",
+    // 2024年06月25 (火): the 日 dropped by the printer or lost in recognition
+    // (令和6年5月1H); the day must not run on into more digits.
+    uR"re((?<!\d)(\d{4})\s*年\s*(\d{1,2})\s*月\s*(\d{1,2})(?!\d))re",
+    uR"re((令和|平成)\s*(\d{1,2}|元)\s*年\s*(\d{1,2})\s*月\s*(\d{1,2})(?!\d))re",
 };
 
 // Group 1 of each is an amount; the order is the order of preference.

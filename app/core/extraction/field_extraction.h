@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace qm {
 
@@ -15,9 +16,21 @@ enum class CandidateSource {
     Extra,         // further date forms and total labels
     LearnedNumber, // a registration number the user filed with a vendor
     LearnedName,   // a favorite or history vendor name found in the text
+    // An amount the receipt proves (moved to the front of the list):
+    CheckedSum,   // subtotal + tax, less discounts
+    PaidChange,   // paid - change
+    PaymentLine,  // repeated on a payment line
+    TotalLine,    // on the (last) total line, its label as recognition left it
+    TaxIncluded,  // the printed tax is the rate's share of it
+    ItemsSum,     // the item lines add up to it
+    Subtotal,     // the subtotal, when nothing better is printed
+    MarkedAmount, // written as an amount (¥, 円) where the rules joined numbers
+    Dictionary,   // a vendor of the chain and issuer dictionary
+    Issuer,       // the issuer the document names (registration number, company form, top line)
 };
 
-// "spec", "extra", "learned-number", "learned-name": the words scripts see.
+// "spec", "extra", "learned-number", "learned-name", "checked-sum", ...: the
+// words scripts see.
 const char* candidateSourceName(CandidateSource source);
 
 struct Candidate {
@@ -40,10 +53,16 @@ QStringList extractAmounts(const QString& text);
 QString detectVendor(const QString& text);
 
 // The vendor to propose with what the user taught by filing: a learned
-// registration number in the text first, then the built-in table, then the
-// longest (then most used) known vendor name in the text. Empty value when
-// none applies. Pure: the same text and data always give the same answer.
+// registration number in the text first, then the longest (then most used)
+// known vendor name in the text, then the built-in table. Empty value when
+// none applies (the dictionary and issuer rules come after this: see
+// FieldScanner). Pure: the same text and data always give the same answer.
 Candidate detectVendor(const QString& text, const LearnedVendors& learned);
+
+// Whether every place `text` names the built-in table's vendor (a row's
+// display name) is a payment method or point card (楽天Edy, Google Pay): a
+// receipt of another shop paid that way. False when the text does not name it.
+bool namesOnlyAPaymentMethod(QStringView text, const QString& tableVendor);
 
 // The distinct registration numbers ("T" and 13 digits) in text order.
 QStringList registrationNumbers(const QString& text);

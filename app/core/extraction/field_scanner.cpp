@@ -1,5 +1,9 @@
 #include "core/extraction/field_scanner.h"
 
+#include "core/extraction/amount_ranking.h"
+#include "core/extraction/issuer_detection.h"
+#include "core/extraction/vendor_dictionary.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -7,7 +11,22 @@ namespace qm {
 FieldScanner::FieldScanner(const LearnedVendors& learned, qsizetype unitsBetweenScans)
     : m_unitsBetweenScans(unitsBetweenScans), m_vendor(learned) {}
 
+namespace {
+
+// The vendor the document itself names when nobody taught one: a chain or
+// issuer of the dictionary, else the issuer its layout shows.
+Candidate vendorNamedIn(QStringView head) {
+    if (QString name = VendorDictionary::builtIn().firstVendorIn(head); !name.isEmpty())
+        return {name, CandidateSource::Dictionary};
+    if (QString name = issuerName(head); !name.isEmpty())
+        return {name, CandidateSource::Issuer};
+    return {};
+}
+
+} // namespace
+
 void FieldScanner::append(QStringView text) {
+    m_sample.append(text);
     m_held += text;
     m_unscanned += text.size();
     // A search still undecided at the end of the held text starts again at
@@ -21,7 +40,17 @@ void FieldScanner::append(QStringView text) {
 
 ExtractedFields FieldScanner::finish() {
     scanHeld(true);
-    return {m_dates.candidates(), m_amounts.candidates(), m_vendor.vendor()};
+    ExtractedFields fields{m_dates.candidates(),
+                           rankAmounts(m_amounts.candidates(), m_sample.text()), m_vendor.vendor()};
+    // The table's vendor only as a way of paying (楽天Edy on a shop's
+    // receipt) gives way to the shop the document names.
+    const bool paymentOnly = fields.vendor.source == CandidateSource::Base &&
+                             namesOnlyAPaymentMethod(m_sample.text(), fields.vendor.value);
+    if (fields.vendor.value.isEmpty() || paymentOnly)
+        if (Candidate named = vendorNamedIn(m_sample.head());
+            !named.value.isEmpty() || !paymentOnly)
+            fields.vendor = named;
+    return fields;
 }
 
 void FieldScanner::scanHeld(bool wholeTail) {

@@ -3,6 +3,7 @@
 #include "core/extraction/candidate_scans.h"
 #include "core/extraction/field_extraction.h"
 #include "core/extraction/learned_vendors.h"
+#include "core/extraction/text_sample.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,7 @@ private:
     DateCandidateScan m_dates;
     AmountCandidateScan m_amounts;
     VendorScan m_vendor;
+    TextSample m_sample;
 };
 
 } // namespace qm

@@ -166,12 +166,13 @@ VendorScan::VendorScan(const LearnedVendors& learned)
 
 void VendorScan::scan(QStringView piece, qsizetype pieceStart, bool wholeTail) {
     m_numbers.scan(piece, pieceStart, wholeTail);
-    // A learned number decides, wherever it is; a built-in row beats any
-    // known name.
-    if (!hasLearnedNumber())
+    // A learned number decides, wherever it is; a name the user filed under
+    // beats the built-in table (a rail receipt that shows a phone's Google
+    // bar is still the railway the user filed it as).
+    if (!hasLearnedNumber()) {
         m_builtIn.scan(piece, pieceStart, wholeTail);
-    if (!hasLearnedNumber() && !m_builtIn.found())
         scanKnownNames(piece, pieceStart);
+    }
     m_namesNext = pieceStart + piece.size();
 }
 
@@ -206,18 +207,22 @@ void VendorScan::scanKnownNames(QStringView piece, qsizetype pieceStart) {
 qsizetype VendorScan::neededFrom() const {
     if (m_learnedNumberSeen)
         return m_numbers.neededFrom();
-    if (m_builtIn.found())
-        return std::min(m_numbers.neededFrom(), m_builtIn.neededFrom());
     return std::min({m_numbers.neededFrom(), m_builtIn.neededFrom(), namesNeededFrom()});
 }
 
 Candidate VendorScan::vendor() const {
     if (QString vendor = learnedNumberVendor(); !vendor.isEmpty())
         return {vendor, CandidateSource::LearnedNumber};
+    if (Candidate name = knownName(); !name.value.isEmpty())
+        return name;
     if (m_builtIn.found())
         return {m_builtIn.vendor(), CandidateSource::Base};
-    // The longest known name in the text; among equally long ones the most
-    // used, then the first in the list.
+    return {};
+}
+
+// The longest known name in the text; among equally long ones the most
+// used, then the first in the list.
+Candidate VendorScan::knownName() const {
     const KnownVendorName* best = nullptr;
     for (qsizetype i = 0; i < m_learned.names.size(); ++i) {
         const KnownVendorName& known = m_learned.names[i];
@@ -240,6 +245,40 @@ Candidate detectVendor(const QString& text, const LearnedVendors& learned) {
     VendorScan scan(learned);
     scan.scan(text, 0, true);
     return scan.vendor();
+}
+
+namespace {
+
+// What follows a brand where a receipt names the way it was paid, not who
+// was paid: 楽天Edy, 楽天ペイ, Google Pay, Apple Pay, 楽天ポイント, 楽天カード.
+bool isPaymentMention(QStringView after) {
+    after = after.trimmed();
+    for (QStringView word :
+         {QStringView(u"Edy"), QStringView(u"EDY"), QStringView(u"ペイ"), QStringView(u"Pay"),
+          QStringView(u"PAY"), QStringView(u"ポイント"), QStringView(u"カード"),
+          QStringView(u"Card"), QStringView(u"銀行"), QStringView(u"Points"),
+          QStringView(u"Wallet"), QStringView(u"ウォレット"), QStringView(u"ギフト")})
+        if (after.startsWith(word))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool namesOnlyAPaymentMethod(QStringView text, const QString& tableVendor) {
+    const auto row = std::find_if(vendorRows().begin(), vendorRows().end(),
+                                  [&](const VendorRow& r) { return r.name == tableVendor; });
+    if (row == vendorRows().end())
+        return false;
+    bool found = false;
+    for (QStringView keyword : row->keywords)
+        for (qsizetype at = text.indexOf(keyword); at >= 0;
+             at = text.indexOf(keyword, at + keyword.size())) {
+            if (!isPaymentMention(text.mid(at + keyword.size(), 12)))
+                return false;
+            found = true;
+        }
+    return found;
 }
 
 QString detectVendor(const QString& text) {

@@ -1,5 +1,7 @@
 #include "core/ledger/filed_name.h"
 
+#include "core/ledger/ledger_totals.h"
+
 #include <QStringList>
 
 namespace qm {
@@ -21,11 +23,21 @@ bool allAsciiDigits(QStringView text) {
     return true;
 }
 
-// Index of the amount field in fields[1..], or -1: the last all-digit field
+// Digits, or digits, a point and two decimals (an amount in dollars).
+bool isAmountField(QStringView text) {
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) {
+        return allAsciiDigits(text);
+    }
+    return allAsciiDigits(text.left(point)) && text.size() - point == 3 &&
+           allAsciiDigits(text.mid(point + 1));
+}
+
+// Index of the amount field in fields[1..], or -1: the last amount field
 // with at least one field after it.
 qsizetype amountIndex(const QStringList& fields) {
     for (qsizetype i = fields.size() - 2; i >= 1; --i) {
-        if (allAsciiDigits(fields[i])) {
+        if (isAmountField(fields[i])) {
             return i;
         }
     }
@@ -41,7 +53,10 @@ std::optional<FiledName> fromFields(const QStringList& fields, int suffix) {
         return std::nullopt;
     }
     bool fits = false;
-    const qint64 amount = fields[amountAt].toLongLong(&fits);
+    const QStringView amountText = fields[amountAt];
+    const qsizetype point = amountText.indexOf(u'.');
+    const qint64 amount = amountText.left(point < 0 ? amountText.size() : point).toLongLong(&fits);
+    const int cents = point < 0 ? 0 : amountText.mid(point + 1).toInt();
     const QString vendor = fields.mid(amountAt + 1).join(u'_');
     if (!fits || vendor.isEmpty()) {
         return std::nullopt;
@@ -51,6 +66,7 @@ std::optional<FiledName> fromFields(const QStringList& fields, int suffix) {
     name.memo = fields.mid(1, amountAt - 1).join(u'_');
     name.amountText = fields[amountAt];
     name.amount = amount;
+    name.cents = cents;
     name.vendor = vendor;
     name.suffix = suffix;
     return name;
@@ -74,6 +90,14 @@ std::optional<FiledName> parseFiledName(const QString& fileName) {
         }
     }
     return fromFields(fields, 0);
+}
+
+QString displayAmount(const FiledName& name) {
+    const QString whole = formatAmount(name.amount);
+    if (!name.amountText.contains(u'.')) {
+        return whole;
+    }
+    return whole + u'.' + name.amountText.section(u'.', 1);
 }
 
 } // namespace qm

@@ -29,6 +29,14 @@ QString csvField(QString text, bool isText) {
     return text;
 }
 
+// The amount as a spreadsheet reads it: 12345, or 11.51 in dollars.
+QString amountValueText(const FiledName& name) {
+    if (!name.amountText.contains(u'.')) {
+        return QString::number(name.amount);
+    }
+    return QString::number(name.amount) + u'.' + name.amountText.section(u'.', 1);
+}
+
 void appendRow(QByteArray& out, const QStringList& fields) {
     out.append(fields.join(u',').toUtf8());
     out.append("\r\n");
@@ -42,7 +50,7 @@ QByteArray ledgerCsv(const QList<const LedgerEntry*>& entries) {
                     QStringLiteral("品名・メモ"), QStringLiteral("ファイル")});
     for (const LedgerEntry* entry : entries) {
         const FiledName& name = entry->name;
-        appendRow(out, {csvField(name.date, false), csvField(QString::number(name.amount), false),
+        appendRow(out, {csvField(name.date, false), csvField(amountValueText(name), false),
                         csvField(name.vendor, true), csvField(name.memo, true),
                         csvField(entry->relativePath, true)});
     }
@@ -65,7 +73,11 @@ QByteArray ledgerJson(const QList<LedgerEntry>& entries, const QStringList& nonC
         const FiledName& name = entry.name;
         ordered_json row = ordered_json::object();
         row["date"] = json_text::utf8(name.date);
-        row["amount"] = name.amount;
+        if (name.amountText.contains(u'.')) {
+            row["amount"] = double(name.amount) + name.cents / 100.0;
+        } else {
+            row["amount"] = name.amount;
+        }
         row["vendor"] = json_text::utf8(name.vendor);
         row["memo"] = json_text::utf8(name.memo);
         row["file"] = json_text::utf8(entry.relativePath);

@@ -36,7 +36,7 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         case DateColumn:
             return displayDate(name.date);
         case AmountColumn:
-            return formatAmount(name.amount);
+            return displayAmount(name);
         case VendorColumn:
             return name.vendor;
         case MemoColumn:

@@ -1,7 +1,6 @@
 #include "core/ocr/pdf_page_images.h"
 
-#include "core/document/pdf_text.h"
-#include "core/document/poppler_document.h"
+#include "core/pdf/poppler_document.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-image.h>

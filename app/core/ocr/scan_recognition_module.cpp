@@ -1,6 +1,6 @@
 #include "core/ocr/scan_recognition_module.h"
 
-#include "core/document/pdf_text.h"
+#include "core/base/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/ocr/text_recognizer.h"
 
-#include "core/document/pdf_text.h"
+#include "core/base/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

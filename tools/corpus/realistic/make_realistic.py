@@ -83,6 +83,7 @@ def add(name, truth, doc, font=GOTHIC):
     DOCS.append((name, truth, doc))
 
 
+# Dollar totals keep their cents, as they are filed ("44.30").
 def truth(date, total, vendor):
     return {"date": date, "total": str(total), "vendor": vendor}
 
@@ -345,22 +346,22 @@ add("saas_openai", truth("20241201", 20, "OpenAI"), a4(rows), LATIN)
 
 rows = ["Canva Pty Ltd", "TAX INVOICE", ("Invoice date", "NOVEMBER 20, 2024"), "",
         ("Canva Pro yearly", "$119.99"), ("GRAND TOTAL", "USD 119.99")]
-add("saas_canva", truth("20241120", 119, "Canva"), a4(rows), LATIN)
+add("saas_canva", truth("20241120", "119.99", "Canva"), a4(rows), LATIN)
 
 rows = ["Zoom Video Communications, Inc.", "Invoice INV-88123", ("Invoice Date", "Sep 5, 2024"),
         "", ("Zoom Workplace Pro (monthly)", "$15.99"), ("Sales tax", "$0.00"),
         ("Total", "$15.99"), ("Amount Paid", "$15.99"), ("Balance", "$0.00")]
-add("saas_zoom", truth("20240905", 15, "Zoom"), a4(rows), LATIN)
+add("saas_zoom", truth("20240905", "15.99", "Zoom"), a4(rows), LATIN)
 
 rows = ["Slack Technologies, LLC", "Receipt", ("Billing date", "2024/08/01"), "",
         ("Pro plan, 3 members", "$26.25"), ("Amount paid", "$26.25")]
-add("saas_slack", truth("20240801", 26, "Slack"), a4(rows), LATIN)
+add("saas_slack", truth("20240801", "26.25", "Slack"), a4(rows), LATIN)
 
 rows = ["Amazon Web Services, Inc.", "Tax Invoice", ("Invoice Date", "December 2, 2024"),
         ("Account", "123456789012"), "", ("Amazon Elastic Compute Cloud", "USD 41.20"),
         ("Amazon Simple Storage Service", "USD 3.10"), ("TOTAL AMOUNT DUE", "USD 44.30"),
         "aws.amazon.com"]
-add("saas_aws", truth("20241202", 44, "AWS"), a4(rows), LATIN)
+add("saas_aws", truth("20241202", "44.30", "AWS"), a4(rows), LATIN)
 
 rows = ["Adobe", "Invoice", ("Invoice Date", "15-Nov-2024"), "Adobe Systems Software Ireland Ltd",
         "", ("Creative Cloud All Apps", "JPY 7,780"), ("GRAND TOTAL (JPY)", "7,780")]

@@ -11,7 +11,7 @@ namespace qm {
 
 // Opens a PDF held in memory with poppler, without a password. The document
 // reads straight from pdfBytes, which must stay alive and unchanged for as
-// long as the document does. Throws DocumentReadError (core/document/pdf_text.h)
+// long as the document does. Throws DocumentReadError (core/base/errors.h)
 // with the user-facing description when the bytes are no PDF that can be
 // opened or a password is needed to open it.
 //

@@ -1,6 +1,6 @@
-#include "core/document/poppler_document.h"
+#include "core/pdf/poppler_document.h"
 
-#include "core/document/pdf_text.h"
+#include "core/base/errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
