@@ -20,3 +20,6 @@ if ! list_sources | xargs -0 "$format" --dry-run --Werror; then
     exit 1
 fi
 echo "clang-format: $count files formatted"
+
+# No folder includes a header of a layer above it (order and reasons in the script).
+bash tools/lint/check_layers.sh
