@@ -119,6 +119,8 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     }
     countVendorUse(store, command.values.vendor, io);
     learnVendorNumber(store, text, command.values.vendor, SystemClock().now());
+    learnVendorHabitFromFiling(store, text, command.values.date, command.values.amount,
+                               command.values.vendor);
     io.out << result.targetPath << '\n';
     if (const QString warning = sourceKeptWarning(result, command.pdf); !warning.isEmpty()) {
         io.err << QStringLiteral("警告: ") << warning << '\n';

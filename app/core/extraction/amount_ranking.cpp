@@ -123,79 +123,99 @@ Cents sum(const QList<Cents>& values) {
     return std::accumulate(values.begin(), values.end(), Cents(0));
 }
 
-// subtotal (less a discount) + tax = the amount; the tax of one rate or of
-// all rates together
-bool isCheckedSum(const ReceiptFigures& f, Cents value) {
+// A receipt prints a few subtotals and taxes; pairing more of them than this
+// would only let a crafted document make the pairing quadratic.
+constexpr qsizetype pairedAtMost = 32;
+
+QSet<Cents> setOf(const QList<Cents>& values) {
+    return QSet<Cents>(values.begin(), values.end());
+}
+
+// What the receipt proves, as sets of amounts: built once, so that weighing a
+// candidate is a few lookups however many amounts the document prints.
+struct Proofs {
+    QSet<Cents> checkedSums;    // subtotal (less discounts) + tax
+    QSet<Cents> paidLessChange; // paid - change
+    QSet<Cents> payments;
+    QSet<Cents> netPayments; // payments that equal a total less later points
+    QSet<Cents> totals;
+    Cents lastTotal = -1;
+    QSet<Cents> taxes; // printed taxes, added or included
+    Cents taxBaseSum = -1;
+    QSet<Cents> itemSums;
+    QSet<Cents> subtotals;
+    bool inDollars = false;
+};
+
+Proofs proofsOf(const ReceiptFigures& f) {
+    Proofs p;
     const Cents discounts = sum(f.discounts);
-    QList<Cents> taxes = f.addedTaxes;
-    if (taxes.size() > 1)
+    QList<Cents> taxes = f.addedTaxes.mid(0, pairedAtMost);
+    if (f.addedTaxes.size() > 1)
         taxes.append(sum(f.addedTaxes));
-    for (Cents subtotal : f.subtotals) {
-        for (Cents tax : taxes)
-            if (subtotal + tax == value || (discounts > 0 && subtotal - discounts + tax == value))
-                return true;
-        if (discounts > 0 && subtotal - discounts == value)
+    for (Cents subtotal : f.subtotals.mid(0, pairedAtMost)) {
+        for (Cents tax : taxes) {
+            p.checkedSums.insert(subtotal + tax);
+            if (discounts > 0)
+                p.checkedSums.insert(subtotal - discounts + tax);
+        }
+        if (discounts > 0)
+            p.checkedSums.insert(subtotal - discounts);
+    }
+    for (Cents paid : f.tendered.mid(0, pairedAtMost))
+        for (Cents change : f.changes.mid(0, pairedAtMost))
+            p.paidLessChange.insert(paid - change);
+    p.payments = setOf(f.payments);
+    p.netPayments = p.payments & setOf(f.netOfLaterDiscounts);
+    p.totals = setOf(f.totals);
+    p.lastTotal = f.totals.isEmpty() ? -1 : f.totals.back();
+    p.taxes = setOf(f.includedTaxes + f.addedTaxes);
+    p.taxBaseSum = f.taxBases.isEmpty() ? -1 : sum(f.taxBases);
+    if (f.items.size() >= 2) {
+        const Cents items = sum(f.items);
+        const Cents tax = f.addedTaxes.isEmpty() ? 0 : f.addedTaxes.front();
+        p.itemSums = {items, items - discounts, items + tax, items - discounts + tax};
+    }
+    p.subtotals = setOf(f.subtotals);
+    p.inDollars = f.inDollars;
+    return p;
+}
+
+// The tax printed is what the rate gives on this amount as a total with tax
+// (10 % or the reduced 8 %), rounded either way.
+bool carriesPrintedTax(const Proofs& p, Cents value) {
+    if (p.inDollars || value % 100 != 0 || value < 100 * 100)
+        return false;
+    const Cents yen = value / 100;
+    for (int rate : {10, 8}) {
+        const Cents exact = yen * rate / (100 + rate);
+        if (p.taxes.contains(exact * 100) || p.taxes.contains((exact + 1) * 100))
             return true;
     }
     return false;
 }
 
-bool isPaidLessChange(const ReceiptFigures& f, Cents value) {
-    for (Cents paid : f.tendered)
-        for (Cents change : f.changes)
-            if (paid - change == value)
-                return true;
-    return false;
-}
-
-// The tax printed is what the rate gives on this amount as a total with tax
-// (10 % or the reduced 8 %), rounded either way.
-bool carriesPrintedTax(const ReceiptFigures& f, Cents value) {
-    if (f.inDollars || value % 100 != 0 || value < 100 * 100)
-        return false;
-    const Cents yen = value / 100;
-    for (Cents taxCents : f.includedTaxes + f.addedTaxes) {
-        const Cents tax = taxCents / 100;
-        for (int rate : {10, 8}) {
-            const Cents exact = yen * rate / (100 + rate);
-            if (tax == exact || tax == exact + 1)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool isItemSum(const ReceiptFigures& f, Cents value) {
-    if (f.items.size() < 2)
-        return false;
-    const Cents items = sum(f.items);
-    const Cents discounts = sum(f.discounts);
-    const Cents taxes = f.addedTaxes.isEmpty() ? 0 : f.addedTaxes.front();
-    return value == items || value == items - discounts || value == items + taxes ||
-           value == items - discounts + taxes;
-}
-
-Evidence evidenceFor(const ReceiptFigures& f, Cents value) {
+Evidence evidenceFor(const Proofs& p, const ReceiptFigures& f, Cents value) {
     Evidence evidence;
-    if (isCheckedSum(f, value))
+    if (p.checkedSums.contains(value))
         evidence.add(CandidateSource::CheckedSum, 6);
-    if (isPaidLessChange(f, value))
+    if (p.paidLessChange.contains(value))
         evidence.add(CandidateSource::PaidChange, 6);
-    if (f.payments.contains(value))
+    if (p.payments.contains(value))
         evidence.add(CandidateSource::PaymentLine, 4);
     // Paid with points or a coupon after the total: the payment is what the
     // business spent, and it outweighs all that proves the total before it.
-    if (f.payments.contains(value) && f.netOfLaterDiscounts.contains(value))
+    if (p.netPayments.contains(value))
         evidence.add(CandidateSource::PaymentLine, 20);
-    if (f.totals.contains(value))
-        evidence.add(CandidateSource::TotalLine, f.totals.back() == value ? 5 : 4);
-    if (carriesPrintedTax(f, value))
+    if (p.totals.contains(value))
+        evidence.add(CandidateSource::TotalLine, p.lastTotal == value ? 5 : 4);
+    if (carriesPrintedTax(p, value))
         evidence.add(CandidateSource::TaxIncluded, 4);
-    if (!f.taxBases.isEmpty() && sum(f.taxBases) == value)
+    if (p.taxBaseSum == value)
         evidence.add(CandidateSource::TaxIncluded, 3);
-    if (isItemSum(f, value))
+    if (p.itemSums.contains(value))
         evidence.add(CandidateSource::ItemsSum, 3);
-    if (f.subtotals.contains(value))
+    if (p.subtotals.contains(value))
         evidence.add(CandidateSource::Subtotal, 1);
     if (f.marked.contains(value))
         evidence.add(CandidateSource::MarkedAmount, 1);
@@ -206,12 +226,6 @@ Evidence evidenceFor(const ReceiptFigures& f, Cents value) {
     return evidence;
 }
 
-QString amountText(Cents cents) {
-    if (cents % 100 == 0)
-        return QString::number(cents / 100);
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-}
-
 // Weak evidence (a yen sign) only moves a candidate past one that no line
 // writes as an amount.
 constexpr int provenScore = 3;
@@ -220,6 +234,7 @@ constexpr int provenScore = 3;
 
 QList<Candidate> rankAmounts(QList<Candidate> listed, QStringView text) {
     const ReceiptFigures figures = figuresOf(text);
+    const Proofs proofs = proofsOf(figures);
     // Every listed value and every amount a line writes, in that order.
     std::vector<Cents> values;
     QSet<Cents> seen;
@@ -242,10 +257,10 @@ QList<Candidate> rankAmounts(QList<Candidate> listed, QStringView text) {
         return listed;
 
     qsizetype best = 0;
-    Evidence bestEvidence = evidenceFor(figures, values[0]);
+    Evidence bestEvidence = evidenceFor(proofs, figures, values[0]);
     const int firstScore = listed.isEmpty() ? std::numeric_limits<int>::min() : bestEvidence.score;
     for (qsizetype i = 1; i < qsizetype(values.size()); ++i) {
-        const Evidence evidence = evidenceFor(figures, values[size_t(i)]);
+        const Evidence evidence = evidenceFor(proofs, figures, values[size_t(i)]);
         if (evidence.score > bestEvidence.score) {
             best = i;
             bestEvidence = evidence;
@@ -254,7 +269,7 @@ QList<Candidate> rankAmounts(QList<Candidate> listed, QStringView text) {
     if (listed.isEmpty() ? bestEvidence.score <= 0
                          : best == 0 || (bestEvidence.score < provenScore && firstScore >= 0))
         return listed;
-    Candidate proven{amountText(values[size_t(best)]), bestEvidence.reason};
+    Candidate proven{amountTextOf(values[size_t(best)]), bestEvidence.reason};
     if (best < listedCount)
         listed.removeAt(best);
     listed.prepend(proven);

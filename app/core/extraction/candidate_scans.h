@@ -81,12 +81,18 @@ public:
     qsizetype neededFrom() const;
     QList<Candidate> candidates() const;
 
+    // The words printed before the places of a candidate date (YYYYMMDD), as
+    // habits keep them: distinct, non-empty, the first few.
+    QStringList wordsBefore(const QString& date) const;
+
 private:
     void noteLabel(quint32 key, DateLabel label);
+    void noteWords(quint32 key, QStringView before);
 
     PatternResumes m_resumes;
     RuleValues<quint32> m_found;
     std::unordered_map<quint32, DateLabel> m_labels;
+    std::unordered_map<quint32, QStringList> m_words;
 };
 
 // Candidate amounts.

@@ -1,6 +1,7 @@
 #include "core/extraction/candidate_scans.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
+#include "core/extraction/vendor_habits.h"
 #include "core/regex/ecma_regex.h"
 
 #include <QDate>
@@ -244,6 +245,8 @@ const char* candidateSourceName(CandidateSource source) {
         return "dictionary";
     case CandidateSource::Issuer:
         return "issuer";
+    case CandidateSource::LearnedHabit:
+        return "learned-habit";
     }
     return "spec";
 }
@@ -288,6 +291,7 @@ void DateCandidateScan::scan(QStringView piece, qsizetype pieceStart, bool whole
                 if (const DateResult date = rules[i].candidate(match)) {
                     m_found.add(i, date->key());
                     noteLabel(date->key(), labelBefore(before));
+                    noteWords(date->key(), before);
                 }
             });
 }
@@ -299,6 +303,20 @@ void DateCandidateScan::noteLabel(quint32 key, DateLabel label) {
     DateLabel& known = m_labels.try_emplace(key, label).first->second;
     if (label == DateLabel::Transaction || (label == DateLabel::None && known == DateLabel::Aside))
         known = label;
+}
+
+void DateCandidateScan::noteWords(quint32 key, QStringView before) {
+    constexpr qsizetype keptWords = 4;
+    QStringList& known = m_words[key];
+    if (known.size() >= keptWords)
+        return;
+    if (const QString words = habitWords(before); !words.isEmpty() && !known.contains(words))
+        known.append(words);
+}
+
+QStringList DateCandidateScan::wordsBefore(const QString& date) const {
+    const auto found = m_words.find(date.toUInt());
+    return found == m_words.end() ? QStringList() : found->second;
 }
 
 qsizetype DateCandidateScan::neededFrom() const {

@@ -27,6 +27,7 @@ enum class CandidateSource {
     MarkedAmount, // written as an amount (¥, 円) where the rules joined numbers
     Dictionary,   // a vendor of the chain and issuer dictionary
     Issuer,       // the issuer the document names (registration number, company form, top line)
+    LearnedHabit, // printed after the words the user chose for this vendor before
 };
 
 // "spec", "extra", "learned-number", "learned-name", "checked-sum", ...: the

@@ -3,13 +3,14 @@
 #include "core/extraction/amount_ranking.h"
 #include "core/extraction/issuer_detection.h"
 #include "core/extraction/vendor_dictionary.h"
+#include "core/extraction/vendor_habits.h"
 
 #include <algorithm>
 
 namespace qm {
 
 FieldScanner::FieldScanner(const LearnedVendors& learned, qsizetype unitsBetweenScans)
-    : m_unitsBetweenScans(unitsBetweenScans), m_vendor(learned) {}
+    : m_learned(learned), m_unitsBetweenScans(unitsBetweenScans), m_vendor(learned) {}
 
 namespace {
 
@@ -40,16 +41,26 @@ void FieldScanner::append(QStringView text) {
 
 ExtractedFields FieldScanner::finish() {
     scanHeld(true);
-    ExtractedFields fields{m_dates.candidates(),
-                           rankAmounts(m_amounts.candidates(), m_sample.text()), m_vendor.vendor()};
+    const QString sample = m_sample.text();
+    ExtractedFields fields{m_dates.candidates(), rankAmounts(m_amounts.candidates(), sample),
+                           m_vendor.vendor()};
     // The table's vendor only as a way of paying (楽天Edy on a shop's
     // receipt) gives way to the shop the document names.
     const bool paymentOnly = fields.vendor.source == CandidateSource::Base &&
-                             namesOnlyAPaymentMethod(m_sample.text(), fields.vendor.value);
+                             namesOnlyAPaymentMethod(sample, fields.vendor.value);
     if (fields.vendor.value.isEmpty() || paymentOnly)
         if (Candidate named = vendorNamedIn(m_sample.head());
             !named.value.isEmpty() || !paymentOnly)
             fields.vendor = named;
+    // What the user chose for this vendor's documents before goes first.
+    if (const auto habit = m_learned.habits.constFind(fields.vendor.value);
+        habit != m_learned.habits.constEnd()) {
+        QList<QStringList> wordsBeforeDates;
+        for (const Candidate& date : std::as_const(fields.dates))
+            wordsBeforeDates.append(m_dates.wordsBefore(date.value));
+        fields.dates = applyDateHabit(std::move(fields.dates), *habit, wordsBeforeDates);
+        fields.amounts = applyAmountHabit(std::move(fields.amounts), *habit, sample);
+    }
     return fields;
 }
 

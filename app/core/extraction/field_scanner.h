@@ -36,6 +36,7 @@ public:
 private:
     void scanHeld(bool wholeTail);
 
+    const LearnedVendors& m_learned;
     const qsizetype m_unitsBetweenScans;
     QString m_held;            // the text from m_heldStart on
     qsizetype m_heldStart = 0; // offset of m_held in the whole text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/extraction/vendor_habits.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -21,6 +23,8 @@ struct LearnedVendors {
     QHash<QString, QString> vendorByNumber;
     // Favorites and history names; order breaks the last ties.
     QList<KnownVendorName> names;
+    // Vendor -> which date and amount the user files for it.
+    QHash<QString, VendorHabit> habits;
 };
 
 } // namespace qm

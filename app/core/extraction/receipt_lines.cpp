@@ -1,5 +1,7 @@
 #include "core/extraction/receipt_lines.h"
 
+#include "core/extraction/vendor_habits.h"
+
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -299,6 +301,7 @@ QList<LabelledAmount> labelledAmounts(QStringView text) {
             amount.line = lineIndex;
             amount.marked = token.marked;
             amount.withCents = token.withCents;
+            amount.words = habitWords(labelText);
             if (token.count || countBeforeAmount)
                 amount.label = AmountLabel::Count;
             amounts.append(amount);
@@ -316,6 +319,12 @@ QList<LabelledAmount> labelledAmounts(QStringView text) {
         ++lineIndex;
     }
     return amounts;
+}
+
+QString amountTextOf(std::int64_t cents) {
+    if (cents % 100 == 0)
+        return QString::number(cents / 100);
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace qm

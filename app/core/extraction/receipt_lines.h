@@ -7,6 +7,7 @@
 // the way amounts are written (yen sign, 円, thousands groups, cents).
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 
@@ -34,7 +35,11 @@ struct LabelledAmount {
     bool marked = false;     // written with ¥, 円 or $
     bool withCents = false;  // written with two decimals (11.51)
     bool lastOnLine = false; // the line's amount column
+    QString words;           // the label's letters, as habits keep them (habitWords)
 };
+
+// The amount as candidates write it: "1320", or "11.51" with cents.
+QString amountTextOf(std::int64_t cents);
 
 // The amounts of a text, line by line, in text order. Dates, times, phone
 // numbers, rates and counts are not amounts. A line whose characters are

@@ -2,9 +2,11 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/document/document_text.h"
 #include "core/extraction/field_extraction.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
+#include "core/vendors/learned_vendor_habits.h"
 #include "core/vendors/learned_vendor_numbers.h"
 #include "core/vendors/vendor_history.h"
 
@@ -31,8 +33,12 @@ LearnedVendors learnedVendors(const LearnedVendorNumbers& numbers, const QString
 }
 
 LearnedVendors loadLearnedVendors(SettingsStore& store) {
-    return learnedVendors(loadLearnedVendorNumbers(store),
-                          FavoriteVendorsStorage(store).loadFavorites(), loadVendorHistory(store));
+    LearnedVendors learned =
+        learnedVendors(loadLearnedVendorNumbers(store),
+                       FavoriteVendorsStorage(store).loadFavorites(), loadVendorHistory(store));
+    for (const LearnedVendorHabit& entry : loadVendorHabits(store))
+        learned.habits.insert(entry.vendor, entry.habit);
+    return learned;
 }
 
 QString numberTaughtBy(const QString& documentText) {
@@ -66,6 +72,24 @@ bool learnVendorNumber(SettingsStore& store, const QString& documentText, const 
         return false;
     }
     return learned;
+}
+
+bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentText,
+                                const QString& date, const QString& amount, const QString& vendor) {
+    if (documentText.isEmpty() || vendor.isEmpty())
+        return false;
+    try {
+        LearnedVendors learned = loadLearnedVendors(store);
+        learned.habits.remove(vendor);
+        DocumentReadResult proposed;
+        extractFields(documentText, learned, proposed);
+        const VendorHabit taught = habitTaughtBy(documentText, proposed.dates.value(0),
+                                                 proposed.amounts.value(0), date, amount);
+        return learnVendorHabit(store, vendor, taught);
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("取引先ごとの読み取りの保存に失敗: ") + describeFailure(failure));
+        return false;
+    }
 }
 
 } // namespace qm

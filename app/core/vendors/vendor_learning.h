@@ -33,4 +33,12 @@ QString numberTaughtBy(const QString& documentText);
 bool learnVendorNumber(SettingsStore& store, const QString& documentText, const QString& vendor,
                        const QDateTime& now);
 
+// After a successful filing of `date`, `amount` and `vendor`: when the
+// reading (with what was learned before, but no habit of this vendor) had
+// proposed another date or amount first, remembers the words printed before
+// the chosen ones for the vendor's next documents. Returns whether anything
+// was learned. Blocking; a failed read or write is only logged.
+bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentText,
+                                const QString& date, const QString& amount, const QString& vendor);
+
 } // namespace qm

@@ -256,6 +256,8 @@ void MainPageController::startFiling(const QString& source, const RenameValues& 
             logHistoryFailure(failure);
         }
         learnVendorNumber(*settings, documentText, vendor, filedAt);
+        learnVendorHabitFromFiling(*settings, documentText, request.values.date,
+                                   request.values.amount, vendor);
         return outcome;
     }));
 }
