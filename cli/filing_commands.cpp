@@ -46,7 +46,10 @@ FileCommand parseFileCommand(const QStringList& args) {
     FileCommand command;
     command.pdf = QDir::fromNativeSeparators(parsed.positional.first());
     command.values.date = requiredOption(parsed, QStringLiteral("--date"));
-    command.values.amount = requiredOption(parsed, QStringLiteral("--amount"));
+    // As the form takes a typed amount: thousands separators and spaces out.
+    command.values.amount = requiredOption(parsed, QStringLiteral("--amount"))
+                                .remove(QLatin1Char(','))
+                                .remove(QLatin1Char(' '));
     command.values.vendor = requiredOption(parsed, QStringLiteral("--vendor"));
     if (const auto memo = parsed.options.find(QStringLiteral("--memo"));
         memo != parsed.options.end()) {

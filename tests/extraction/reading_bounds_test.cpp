@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sys/resource.h>
@@ -205,6 +207,51 @@ TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("エラー: 読み取り処理を開始できません")))
         << result.message.toStdString();
 }
+
+#ifdef Q_OS_LINUX
+// The reader processes that `parent` started, from /proc.
+QList<qint64> readersOf(qint64 parent) {
+    QList<qint64> readers;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!entry.toLongLong() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...: the name may hold spaces, the ")" ends it
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (line.contains("(quillmarsh-read") && fields.value(1).toLongLong() == parent)
+            readers.append(entry.toLongLong());
+    }
+    return readers;
+}
+
+// A killed program takes its reader along, however long the reader would
+// still have worked on a hostile document (the bomb keeps it busy for about
+// ten seconds).
+TEST_F(ReadingBounds, TheReaderDiesWithTheProgramThatStartedIt) {
+    const QString bomb = write(QStringLiteral("bomb.pdf"), testing::flateBombPdf(qint64(1) << 30));
+    QProcess cli;
+    cli.start(QStringLiteral(QM_READER_PARENT_PROBE), {QStringLiteral(QM_READER_PATH), bomb});
+    ASSERT_TRUE(cli.waitForStarted());
+    QList<qint64> readers;
+    QElapsedTimer waited;
+    waited.start();
+    while (readers.isEmpty() && !waited.hasExpired(20000)) {
+        QThread::msleep(20);
+        readers = readersOf(cli.processId());
+    }
+    ASSERT_FALSE(readers.isEmpty()) << "no reader seen";
+    cli.kill();
+    ASSERT_TRUE(cli.waitForFinished(10000));
+    QElapsedTimer gone;
+    gone.start();
+    while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(readers.first())) &&
+           !gone.hasExpired(10000))
+        QThread::msleep(20);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(readers.first())))
+        << "the reader outlived the program";
+}
+#endif
 
 // ---- the command line ------------------------------------------------------------------
 

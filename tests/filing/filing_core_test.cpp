@@ -400,6 +400,15 @@ TEST_F(FilingFolder, CreatesTheMissingYearAndMonthFoldersAndTheSaveFolderItself)
                                         QStringLiteral("リネーム成功: ") + result.targetPath}));
 }
 
+TEST_F(FilingFolder, AnAmountWithCentsIsFiledAsWritten) {
+    EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "receipt"));
+    const FilingResult result =
+        fileDocument(requestFor(path(QStringLiteral("scan.pdf")), path(QStringLiteral("save")),
+                                QStringLiteral("20240229"), QStringLiteral("11.51")));
+    EXPECT_EQ(result.shownName, QStringLiteral("20240229_11.51_Amazon.pdf"));
+    EXPECT_EQ(readFile(result.targetPath), "receipt");
+}
+
 TEST_F(FilingFolder, ExistingMonthFolderAndNameGiveTheSuffixedNameWithoutALogLine) {
     EXPECT_TRUE(writeFile(path(QStringLiteral("save/2024/05/20240501_1100_Amazon.pdf")), "first"));
     EXPECT_TRUE(writeFile(path(QStringLiteral("scan.pdf")), "second"));
@@ -480,7 +489,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedValues{"dotDotMonth", "2024..01", "1100"},
                       RefusedValues{"amountWithSlash", "20240501", "1/../../../x"},
                       RefusedValues{"amountWithBackslash", "20240501", "11\\00"},
-                      RefusedValues{"amountDotDot", "20240501", ".."}),
+                      RefusedValues{"amountDotDot", "20240501", ".."},
+                      // a date must be a real day, an amount digits (cents for
+                      // dollars): nothing else reaches a folder or a name
+                      RefusedValues{"monthThirteen", "20241301", "1100"},
+                      RefusedValues{"zeroYearAndMonth", "00000000", "1100"},
+                      RefusedValues{"sixDigitDate", "202405", "1100"},
+                      RefusedValues{"thirtiethOfFebruary", "20240230", "1100"},
+                      RefusedValues{"lineBreakInDate", "202405\n01", "1100"},
+                      RefusedValues{"bidiOverrideInAmount", "20240501", "1\u202efdp.exe"},
+                      RefusedValues{"colonInAmount", "20240501", "1:2"},
+                      RefusedValues{"oneDecimal", "20240501", "11.5"},
+                      RefusedValues{"commaInAmount", "20240501", "1,100"},
+                      RefusedValues{"fullWidthAmount", "20240501", "１１００"},
+                      RefusedValues{"lineBreakInAmount", "20240501", "11\n00"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct LinkedFolderCase {

@@ -8,6 +8,11 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 #endif
 
 namespace qm {
@@ -101,7 +106,18 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
                                     ? rlim_t(limits.addressSpaceBytes)
                                     : RLIM_INFINITY;
     const rlim_t cpu = limits.cpuSeconds > 0 ? rlim_t(limits.cpuSeconds) : RLIM_INFINITY;
-    process.setChildProcessModifier([addressSpace, cpu] {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([addressSpace, cpu, parent] {
+#ifdef Q_OS_LINUX
+        // The reader dies with the program that started it: a killed app must
+        // not leave a reader spinning on a hostile document for its whole
+        // CPU budget. (The signal follows the starting thread, which waits
+        // for the reader until it ends.) A parent gone before this line is
+        // caught by the pid check.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+#endif
         const rlimit memory{addressSpace, addressSpace};
         ::setrlimit(RLIMIT_AS, &memory);
         // SIGXCPU at the soft limit, SIGKILL a little later.

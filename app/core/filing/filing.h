@@ -82,7 +82,9 @@ void logConfirmation(const RenameValues& values, const QString& fileName);
 
 // Month folder, free name, move and the "リネーム成功: " line (the steps after
 // the save folder is resolved). A date or amount containing "/", "\\" or ".."
-// is refused before anything is created.
+// is refused before anything is created, as are a date that is not a real day
+// written YYYYMMDD and an amount that is not ASCII digits (with two decimals
+// for documents in dollars).
 // Blocking; throws on failure. The caller shows
 // renameFailureNotice(failure) for anything thrown.
 FilingResult fileDocument(const FilingRequest& request, const MoveOptions& options = {});

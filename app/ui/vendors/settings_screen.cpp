@@ -10,6 +10,7 @@
 #include "ui/style/page_styles.h"
 #include "ui/vendors/favorites_exchange_flow.h"
 #include "ui/vendors/favorites_load.h"
+#include "ui/vendors/learned_habits_card.h"
 #include "ui/vendors/learned_numbers_card.h"
 #include "ui/widgets/busy_indicator.h"
 
@@ -163,6 +164,9 @@ QWidget* SettingsScreen::buildContentPage() {
     layout->addWidget(
         sectionHeading(QStringLiteral("🧾 登録番号で覚えた取引先"), column));
     layout->addWidget(new LearnedNumbersCard(m_services.settings, column));
+    layout->addSpacing(20);
+    layout->addWidget(sectionHeading(QStringLiteral("📌 取引先ごとに覚えた読み取り"), column));
+    layout->addWidget(new LearnedHabitsCard(m_services.settings, column));
     layout->addSpacing(20);
     layout->addWidget(sectionHeading(QStringLiteral("🔍 文字認識"), column));
     layout->addWidget(buildRecognitionCard());

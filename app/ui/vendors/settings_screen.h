@@ -17,8 +17,10 @@ namespace qm {
 class PageNavigator;
 
 // The settings page: the favorites with add, rename, delete, export and
-// import, the switch for recognising scanned PDFs, and the backup hint. Shows a progress indicator
-// until the first load of the favorites has ended.
+// import, what was learned from filings (registration numbers, each vendor's
+// date and amount words) with delete, the switch for recognising scanned
+// PDFs, and the backup hint. Shows a progress indicator until the first load
+// of the favorites has ended.
 class SettingsScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsScreen)
