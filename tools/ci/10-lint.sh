@@ -23,3 +23,7 @@ echo "clang-format: $count files formatted"
 
 # No folder includes a header of a layer above it (order and reasons in the script).
 bash tools/lint/check_layers.sh
+
+# The vendor dictionary: well-formed, and no keyword fires inside ordinary
+# receipt text or another vendor's name under the app's matching rules.
+python3 tools/lint/check_vendor_dictionary.py | tail -n 1
