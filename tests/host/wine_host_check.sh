@@ -38,23 +38,80 @@ check() { # description, command...
 }
 has_line() { grep -qxF -- "$2" "$1"; }
 
-echo "wineboot"
-timeout 300 xvfb-run -a "$wine" wineboot -i >"$run_dir/wineboot.log" 2>&1 || {
-    cat "$run_dir/wineboot.log"
-    exit 1
+# One X server for the whole check, started with -displayfd: it writes its
+# display number once it accepts clients, so nothing waits on a fixed sleep
+# (xvfb-run per call could give up on a server that a loaded machine started
+# slowly, and the run then ended before the engine's first line).
+start_x() {
+    exec 9>"$run_dir/display"
+    Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$run_dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 9>&-
+    for _ in $(seq 600); do
+        if [ -s "$run_dir/display" ]; then
+            export DISPLAY=":$(tr -d '\n' <"$run_dir/display")"
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "the X server did not start:"
+    cat "$run_dir/xvfb.log"
+    return 1
 }
+xvfb_pid=
+stop_x() { [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; }
+trap 'cleanup; stop_x' EXIT
+start_x
 
-run_host() { # name, arguments...
+# Making a new prefix fails now and then on a fresh machine ("could not load
+# kernel32.dll, status c0000135", while the first wineserver is still setting
+# the prefix up). Once, with what Wine said, then again in a new prefix.
+boot_prefix() {
+    timeout 300 "$wine" wineboot -i >"$run_dir/wineboot.log" 2>&1 &&
+        timeout 60 "$wineserver" -w
+}
+echo "wineboot"
+if ! boot_prefix; then
+    echo "wineboot failed; what Wine said:"
+    cat "$run_dir/wineboot.log"
+    echo "retrying wineboot once in a new prefix"
+    timeout 20 "$wineserver" -k 2>/dev/null || true
+    timeout 20 "$wineserver" -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    boot_prefix || {
+        cat "$run_dir/wineboot.log"
+        exit 1
+    }
+fi
+
+run_once() { # name, arguments...
     local name=$1
     shift
     local status=0
+    rm -f "$run_dir/$name.log"
     (cd "$run_dir" && QM_STANDIN_LOG="$name.log" QM_STANDIN_CLOSE_AFTER_FRAME=1 \
-        timeout 120 xvfb-run -a "$wine" ./quillmarsh.exe "$@" \
+        timeout 120 "$wine" ./quillmarsh.exe "$@" \
         >"$run_dir/$name.out" 2>"$run_dir/$name.err") || status=$?
     touch "$run_dir/$name.log"
-    tr -d '\r' <"$run_dir/$name.err" >"$run_dir/$name.err.txt"
     echo "$status" >"$run_dir/$name.status"
-    echo "--- $name: exit $status"
+}
+
+# A run whose program never reached the engine (no line in the engine's log)
+# failed in Wine, not in the host: its output is printed and it runs once
+# more. Every check reads the second run then.
+run_host() { # name, arguments...
+    local name=$1
+    run_once "$@"
+    if [ ! -s "$run_dir/$name.log" ] && [ "$(cat "$run_dir/$name.status")" != 0 ]; then
+        echo "--- $name: exit $(cat "$run_dir/$name.status") before the engine started; Wine said:"
+        cat "$run_dir/$name.out" "$run_dir/$name.err"
+        echo "--- $name: running once more"
+        timeout 60 "$wineserver" -w 2>/dev/null || true
+        run_once "$@"
+    fi
+    tr -d '\r' <"$run_dir/$name.err" >"$run_dir/$name.err.txt"
+    echo "--- $name: exit $(cat "$run_dir/$name.status")"
     cat "$run_dir/$name.log"
 }
 

@@ -13,9 +13,8 @@ cd "$tree"
 # belongs to the longest folder that holds it.
 layers=(
     # The Linux stand-in for user32 and <windows.h> (the library qm_win32):
-    # it lives in the host's folder but sits below everything the host loads,
-    # as user32 does on Windows.
-    "host/linux_win32"
+    # below everything the host loads, as user32 is on Windows.
+    "win32_standin"
     # The UI engine; app code includes its ABI (quillmarsh/app_abi.h).
     "engine"
     "plugins"
