@@ -12,7 +12,7 @@
 #include "services/qt_translations.h"
 #include "services/standard_known_folders.h"
 #include "ui/main_page/dialog_save_folder_prompts.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tool_tip_style.h"
 #include "ui/vendors/dialog_favorites_prompts.h"
@@ -116,7 +116,7 @@ extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qm::installToolTipStyle(*application);
     }
-    auto* root = new qm::MyApp(services);
+    auto* root = new qm::AppWindow(services);
     host->runApp(host->engine, root);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "app_window_harness.h"
 
-#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/main_page.h"
 #include "ui/shell/notice_bar.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ void AppWindowHarness::start(const AppWindowOptions& options) {
     if (reader) {
         services.reader = &*reader;
     }
-    app = std::make_unique<MyApp>(services);
+    app = std::make_unique<AppWindow>(services);
     app->resize(options.size);
     app->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.get()));
@@ -59,7 +59,7 @@ QString AppWindowHarness::inbox(const QString& name) const {
     return dir.filePath(QStringLiteral("inbox/") + name);
 }
 
-PdfTestPage* AppWindowHarness::page() const {
+MainPage* AppWindowHarness::page() const {
     return app->homePage();
 }
 

@@ -7,7 +7,7 @@
 #include "core/document/reader_process.h"
 #include "core/storage/settings_store.h"
 #include "support/ui_fakes.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 
 #include <QDateTime>
 #include <QSize>
@@ -18,7 +18,7 @@
 
 namespace qm {
 class NoticeBar;
-class PdfTestPage;
+class MainPage;
 } // namespace qm
 
 namespace qm::testing {
@@ -52,7 +52,7 @@ public:
 
     QString saveFolder() const;
     QString inbox(const QString& name) const;
-    PdfTestPage* page() const;
+    MainPage* page() const;
     NoticeBar* notices() const;
     template <typename T> T* find(const QString& name) const { return app->findChild<T*>(name); }
     // Drags the files onto the page's drop area and drops them there.
@@ -68,7 +68,7 @@ public:
     FixedClock clock;
     std::optional<ReaderSetup> reader;
     std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<MyApp> app;
+    std::unique_ptr<AppWindow> app;
 
 private:
     void start(const AppWindowOptions& options);

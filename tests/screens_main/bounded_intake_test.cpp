@@ -11,8 +11,8 @@
 #include "support/hostile_pdfs.h"
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
-#include "ui/main_page/pdf_test_page.h"
-#include "ui/shell/my_app.h"
+#include "ui/main_page/main_page.h"
+#include "ui/shell/app_window.h"
 
 #include <QApplication>
 #include <QDir>

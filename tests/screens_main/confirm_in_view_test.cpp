@@ -5,8 +5,8 @@
 #include "core/storage/settings_store.h"
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
-#include "ui/main_page/pdf_test_page.h"
-#include "ui/shell/my_app.h"
+#include "ui/main_page/main_page.h"
+#include "ui/shell/app_window.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,7 +44,7 @@ private slots:
         AppServices services;
         services.settings = &settings;
         services.fileDialogs = &dialogs;
-        MyApp app(services);
+        AppWindow app(services);
         app.resize(window);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));

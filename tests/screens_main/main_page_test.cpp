@@ -6,9 +6,9 @@
 #include "core/vendors/vendor_history.h"
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
-#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/main_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 #include "ui/shell/notice_bar.h"
 #include "ui/widgets/chip.h"
 
@@ -167,7 +167,7 @@ void MainPageTest::titleShowsVersionBeforePlus() {
     AppServices services;
     services.packageInfo = &info;
     services.settings = &settings;
-    MyApp app(services);
+    AppWindow app(services);
     // The window's real size: a narrow one shortens the title with an ellipsis.
     app.resize(1280, 720);
     app.show();
@@ -628,7 +628,7 @@ void MainPageTest::firstRunAsksUntilAFolderIsChosen() {
     services.fileDialogs = &dialogs;
     services.settings = &settings;
     services.saveFolderPrompts = &prompts;
-    MyApp app(services);
+    AppWindow app(services);
     app.show();
     QVERIFY(QTest::qWaitForWindowExposed(&app));
     QTRY_COMPARE(app.homePage()->saveDirectory(), chosen);

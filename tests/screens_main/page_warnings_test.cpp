@@ -5,8 +5,8 @@
 #include "core/storage/settings_store.h"
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
-#include "ui/main_page/pdf_test_page.h"
-#include "ui/shell/my_app.h"
+#include "ui/main_page/main_page.h"
+#include "ui/shell/app_window.h"
 #include "ui/shell/notice_bar.h"
 
 #include <QApplication>
@@ -28,12 +28,12 @@ using namespace qm::testing;
 namespace {
 
 struct Window {
-    std::unique_ptr<MyApp> app;
-    explicit Window(const AppServices& services) : app(std::make_unique<MyApp>(services)) {
+    std::unique_ptr<AppWindow> app;
+    explicit Window(const AppServices& services) : app(std::make_unique<AppWindow>(services)) {
         app->resize(1000, 720);
         app->show();
     }
-    PdfTestPage* page() const { return app->homePage(); }
+    MainPage* page() const { return app->homePage(); }
     QList<QFrame*> warningRows() const {
         QList<QFrame*> shown;
         for (auto* row : app->findChildren<QFrame*>(QStringLiteral("pageWarning"))) {

@@ -11,9 +11,9 @@
 #include "support/ui_fakes.h"
 #include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/duplicate_warning.h"
-#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/main_page.h"
 #include "ui/main_page/queue_panel.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 #include "ui/shell/notice_bar.h"
 
 #include <QApplication>

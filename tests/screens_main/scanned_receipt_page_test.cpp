@@ -9,9 +9,9 @@
 #include "support/pdf_writer.h"
 #include "support/scanned_receipt.h"
 #include "support/ui_fakes.h"
-#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/main_page.h"
 #include "ui/main_page/receipt_preview_panel.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 
 #include <QApplication>
 #include <QDir>

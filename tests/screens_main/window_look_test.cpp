@@ -3,7 +3,7 @@
 
 #include "core/storage/settings_store.h"
 #include "support/ui_fakes.h"
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tool_tip_style.h"
 
@@ -80,7 +80,7 @@ private slots:
         AppServices services;
         services.packageInfo = &info;
         services.settings = &settings;
-        MyApp app(services);
+        AppWindow app(services);
         app.resize(width, 600);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));

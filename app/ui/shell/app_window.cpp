@@ -1,6 +1,6 @@
-#include "ui/shell/my_app.h"
+#include "ui/shell/app_window.h"
 
-#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/main_page.h"
 #include "ui/shell/notice_bar.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
@@ -10,8 +10,9 @@
 
 namespace qm {
 
-MyApp::MyApp(const AppServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
-    setObjectName(QStringLiteral("myApp"));
+AppWindow::AppWindow(const AppServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services) {
+    setObjectName(QStringLiteral("appWindow"));
     setWindowTitle(QStringLiteral("クイルマーシュ"));
     setWindowIcon(appIcon(AppIcon::App, theme::primary()));
     // Dialogs opened from the app take its theme too.
@@ -27,21 +28,21 @@ MyApp::MyApp(const AppServices& services, QWidget* parent) : QWidget(parent), m_
 
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
-    m_home = new PdfTestPage(m_services, *this, this);
+    m_home = new MainPage(m_services, *this, this);
     m_pages->addWidget(m_home);
     m_notices->raise();
 }
 
-MyApp::~MyApp() = default;
+AppWindow::~AppWindow() = default;
 
-void MyApp::push(QWidget* page) {
+void AppWindow::push(QWidget* page) {
     page->setParent(this);
     m_pages->addWidget(page);
     m_pages->setCurrentWidget(page);
     m_notices->raise();
 }
 
-void MyApp::pop(QWidget* page) {
+void AppWindow::pop(QWidget* page) {
     if (page == m_home || m_pages->indexOf(page) < 0) {
         return;
     }
@@ -51,7 +52,7 @@ void MyApp::pop(QWidget* page) {
     m_pages->setCurrentIndex(m_pages->count() - 1);
 }
 
-void MyApp::resizeEvent(QResizeEvent* event) {
+void AppWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_notices->raise();
 }

@@ -10,23 +10,23 @@ class QStackedLayout;
 namespace qm {
 
 class NoticeBar;
-class PdfTestPage;
+class MainPage;
 
 // The application root: title, theme, the stack of full pages (the main page
 // at the bottom) and the notices over all of them.
-class MyApp final : public QWidget, public PageNavigator {
+class AppWindow final : public QWidget, public PageNavigator {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(MyApp)
+    Q_DISABLE_COPY_MOVE(AppWindow)
 
 public:
     // `services` are the app's platform services; the root adds its notices.
-    explicit MyApp(const AppServices& services, QWidget* parent = nullptr);
-    ~MyApp() override;
+    explicit AppWindow(const AppServices& services, QWidget* parent = nullptr);
+    ~AppWindow() override;
 
     void push(QWidget* page) override;
     void pop(QWidget* page) override;
 
-    PdfTestPage* homePage() const { return m_home; }
+    MainPage* homePage() const { return m_home; }
     NoticeBar* notices() const { return m_notices; }
     const AppServices& services() const { return m_services; }
 
@@ -37,7 +37,7 @@ private:
     AppServices m_services;
     QStackedLayout* m_pages = nullptr;
     NoticeBar* m_notices = nullptr;
-    PdfTestPage* m_home = nullptr;
+    MainPage* m_home = nullptr;
 };
 
 } // namespace qm

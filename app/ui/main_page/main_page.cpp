@@ -1,4 +1,4 @@
-#include "ui/main_page/pdf_test_page.h"
+#include "ui/main_page/main_page.h"
 
 #include "core/base/debug_log.h"
 #include "core/extraction/file_name_suggestion.h"
@@ -55,10 +55,10 @@ QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
 
 } // namespace
 
-PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, QWidget* parent)
+MainPage::MainPage(const AppServices& services, PageNavigator& navigator, QWidget* parent)
     : QWidget(parent), m_services(services), m_navigator(navigator),
       m_controller(new MainPageController(services, this)), m_statusMessage(initialStatus) {
-    setObjectName(QStringLiteral("pdfTestPage"));
+    setObjectName(QStringLiteral("mainPage"));
     m_vendorController = fieldController(QStringLiteral("vendorField"), this);
     m_dateController = fieldController(QStringLiteral("dateField"), this);
     m_amountController = fieldController(QStringLiteral("amountField"), this);
@@ -75,14 +75,14 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
         [settings = m_services.settings] {
             return settings == nullptr || isRecognitionEnabled(*settings);
         });
-    connect(m_intake, &DocumentIntake::finished, this, &PdfTestPage::applyReadResult);
+    connect(m_intake, &DocumentIntake::finished, this, &MainPage::applyReadResult);
     connect(m_intake, &DocumentIntake::recognitionProgress, this,
-            &PdfTestPage::showRecognitionProgress);
+            &MainPage::showRecognitionProgress);
     connectController();
     m_resetTimer = new QTimer(this);
     m_resetTimer->setSingleShot(true);
     m_resetTimer->setInterval(resetDelayMs);
-    connect(m_resetTimer, &QTimer::timeout, this, &PdfTestPage::resetState);
+    connect(m_resetTimer, &QTimer::timeout, this, &MainPage::resetState);
 
     buildTopBar();
     buildBody();
@@ -95,7 +95,7 @@ PdfTestPage::PdfTestPage(const AppServices& services, PageNavigator& navigator, 
     build();
 }
 
-PdfTestPage::~PdfTestPage() {
+MainPage::~MainPage() {
     // The reads, filings and checks on workers use the services, which the
     // page's owner may destroy right after the page: abandon the reads, then
     // wait for whatever still runs.
@@ -103,48 +103,48 @@ PdfTestPage::~PdfTestPage() {
     QThreadPool::globalInstance()->waitForDone();
 }
 
-void PdfTestPage::connectController() {
+void MainPage::connectController() {
     connect(&m_controller->workflow(), &ReceiptWorkflow::duplicateChecked, this,
-            &PdfTestPage::onDuplicateChecked);
+            &MainPage::onDuplicateChecked);
     for (auto changed :
          {&MainPageController::vendorHistoryChanged, &MainPageController::saveDirectoryChanged,
           &MainPageController::appVersionChanged}) {
-        connect(m_controller, changed, this, &PdfTestPage::build);
+        connect(m_controller, changed, this, &MainPage::build);
     }
     // Asked only once the page has been drawn: the shown window's pending
     // paint is processed before a zero timer fires.
     connect(m_controller, &MainPageController::saveDirectoryNeeded, this,
             [this] { QTimer::singleShot(0, this, [this] { selectSaveDirectory(true); }); });
-    connect(m_controller, &MainPageController::filed, this, &PdfTestPage::onFiled);
-    connect(m_controller, &MainPageController::undone, this, &PdfTestPage::onUndone);
-    connect(m_controller, &MainPageController::errorRaised, this, &PdfTestPage::showError);
-    connect(m_controller, &MainPageController::noticeRequested, this, &PdfTestPage::showNotice);
+    connect(m_controller, &MainPageController::filed, this, &MainPage::onFiled);
+    connect(m_controller, &MainPageController::undone, this, &MainPage::onUndone);
+    connect(m_controller, &MainPageController::errorRaised, this, &MainPage::showError);
+    connect(m_controller, &MainPageController::noticeRequested, this, &MainPage::showNotice);
     connect(m_controller, &MainPageController::warningRaised, this,
             [this](const QString& key, const QString& text) { m_warnings->add(key, text); });
     connect(m_controller, &MainPageController::warningWithdrawn, this,
             [this](const QString& key) { m_warnings->remove(key); });
 }
 
-QStringList PdfTestPage::warnings() const {
+QStringList MainPage::warnings() const {
     return m_warnings->texts();
 }
 
 // ---------------------------------------------------------------- views
 
-void PdfTestPage::buildTopBar() {
+void MainPage::buildTopBar() {
     m_topBar = new TopBar(this);
     connect(m_topBar, &TopBar::previewToggleClicked, this,
             [this] { setState([this] { m_showPreview = !m_showPreview; }); });
     connect(m_topBar, &TopBar::settingsClicked, this,
             [this] { SettingsScreen::open(m_navigator, m_services); });
-    connect(m_topBar, &TopBar::ledgerClicked, this, &PdfTestPage::openLedger);
+    connect(m_topBar, &TopBar::ledgerClicked, this, &MainPage::openLedger);
 }
 
-void PdfTestPage::buildBody() {
+void MainPage::buildBody() {
     m_body = new DropArea(this);
     connect(m_body, &DropArea::dragEntered, this, [] { debugLog(QStringLiteral("ドラッグ進入")); });
     connect(m_body, &DropArea::dragExited, this, [] { debugLog(QStringLiteral("ドラッグ退出")); });
-    connect(m_body, &DropArea::dropped, this, &PdfTestPage::onDropped);
+    connect(m_body, &DropArea::dropped, this, &MainPage::onDropped);
 
     m_column = new QWidget;
     m_column->setObjectName(QStringLiteral("pageColumn"));
@@ -166,7 +166,7 @@ void PdfTestPage::buildBody() {
     m_pickButton->setCursor(Qt::PointingHandCursor);
     m_pickButton->setStyleSheet(style::primaryButtonSheet());
     m_pickButton->setMinimumHeight(44);
-    connect(m_pickButton, &QPushButton::clicked, this, &PdfTestPage::extractTextFromPdf);
+    connect(m_pickButton, &QPushButton::clicked, this, &MainPage::extractTextFromPdf);
 
     m_suggestionBox = new QFrame(m_column);
     m_suggestionBox->setObjectName(QStringLiteral("suggestionBox"));
@@ -193,22 +193,22 @@ void PdfTestPage::buildBody() {
     suggestionColumn->addWidget(m_suggestionText);
 
     m_queuePanel = new QueuePanel(m_column);
-    connect(m_queuePanel, &QueuePanel::skipClicked, this, &PdfTestPage::skipDocument);
-    connect(m_queuePanel, &QueuePanel::removeClicked, this, &PdfTestPage::removeQueued);
+    connect(m_queuePanel, &QueuePanel::skipClicked, this, &MainPage::skipDocument);
+    connect(m_queuePanel, &QueuePanel::removeClicked, this, &MainPage::removeQueued);
     m_duplicateWarning = new DuplicateWarning(m_column);
-    connect(m_duplicateWarning, &DuplicateWarning::skipClicked, this, &PdfTestPage::skipDocument);
+    connect(m_duplicateWarning, &DuplicateWarning::skipClicked, this, &MainPage::skipDocument);
     connect(m_duplicateWarning, &DuplicateWarning::fileAnywayClicked, this,
             [this] { setState([this] { m_duplicateAcknowledged = true; }); });
 
     m_form = new RenameForm(m_dateController, m_amountController, m_vendorController,
                             m_memoController, m_column);
-    connect(m_form, &RenameForm::dateChipClicked, this, &PdfTestPage::chooseDate);
-    connect(m_form, &RenameForm::amountChipClicked, this, &PdfTestPage::chooseAmount);
-    connect(m_form, &RenameForm::dateFieldClicked, this, &PdfTestPage::onDateFieldClicked);
-    connect(m_form, &RenameForm::vendorPickerClicked, this, &PdfTestPage::pickVendor);
-    connect(m_form, &RenameForm::confirmClicked, this, &PdfTestPage::confirmRename);
-    connect(m_dateController, &QLineEdit::textEdited, this, &PdfTestPage::onDateEdited);
-    connect(m_amountController, &QLineEdit::textEdited, this, &PdfTestPage::onAmountEdited);
+    connect(m_form, &RenameForm::dateChipClicked, this, &MainPage::chooseDate);
+    connect(m_form, &RenameForm::amountChipClicked, this, &MainPage::chooseAmount);
+    connect(m_form, &RenameForm::dateFieldClicked, this, &MainPage::onDateFieldClicked);
+    connect(m_form, &RenameForm::vendorPickerClicked, this, &MainPage::pickVendor);
+    connect(m_form, &RenameForm::confirmClicked, this, &MainPage::confirmRename);
+    connect(m_dateController, &QLineEdit::textEdited, this, &MainPage::onDateEdited);
+    connect(m_amountController, &QLineEdit::textEdited, this, &MainPage::onAmountEdited);
     connect(m_vendorController, &QLineEdit::textEdited, this,
             [this](const QString& text) { setState([&] { m_selectedVendor = text; }); });
     connect(m_memoController, &QLineEdit::textEdited, this,
@@ -268,18 +268,18 @@ void PdfTestPage::buildBody() {
 
     m_preview = new ReceiptPreviewPanel(*m_pdfViewerController, m_body);
     m_preview->hide();
-    connect(m_preview, &ReceiptPreviewPanel::headerDragged, this, &PdfTestPage::movePreview);
+    connect(m_preview, &ReceiptPreviewPanel::headerDragged, this, &MainPage::movePreview);
     connect(m_preview, &ReceiptPreviewPanel::rightHandleDragged, this,
-            &PdfTestPage::resizePreviewFromRight);
+            &MainPage::resizePreviewFromRight);
     connect(m_preview, &ReceiptPreviewPanel::leftHandleDragged, this,
-            &PdfTestPage::resizePreviewFromLeft);
-    connect(m_preview, &ReceiptPreviewPanel::pageDoubleClicked, this, &PdfTestPage::zoomPreview);
-    connect(m_preview, &ReceiptPreviewPanel::fitClicked, this, &PdfTestPage::fitPreview);
+            &MainPage::resizePreviewFromLeft);
+    connect(m_preview, &ReceiptPreviewPanel::pageDoubleClicked, this, &MainPage::zoomPreview);
+    connect(m_preview, &ReceiptPreviewPanel::fitClicked, this, &MainPage::fitPreview);
     connect(m_preview, &ReceiptPreviewPanel::closeClicked, this,
             [this] { setState([this] { m_showPreview = false; }); });
 }
 
-void PdfTestPage::applyLayout(bool wide) {
+void MainPage::applyLayout(bool wide) {
     if (m_textArea->parentWidget() && wide == m_wide) {
         return;
     }
@@ -315,15 +315,15 @@ void PdfTestPage::applyLayout(bool wide) {
     }
 }
 
-QSizeF PdfTestPage::windowSize() const {
+QSizeF MainPage::windowSize() const {
     return QSizeF(size());
 }
 
-QString PdfTestPage::suggestedFileName() const {
+QString MainPage::suggestedFileName() const {
     return qm::suggestedFileName({m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo});
 }
 
-void PdfTestPage::build() {
+void MainPage::build() {
     const bool hasDocument = !m_currentFilePath.isEmpty();
     m_topBar->setTitle(QStringLiteral("クイルマーシュ v") +
                        versionBeforePlus(m_controller->appVersion()));
@@ -353,7 +353,7 @@ void PdfTestPage::build() {
     buildPdfPreviewPanel();
 }
 
-void PdfTestPage::buildPdfPreviewPanel() {
+void MainPage::buildPdfPreviewPanel() {
     if (m_currentFilePath.isEmpty() || !m_showPreview) {
         m_preview->hide();
         return;
@@ -371,7 +371,7 @@ void PdfTestPage::buildPdfPreviewPanel() {
     m_preview->raise();
 }
 
-void PdfTestPage::showEvent(QShowEvent* event) {
+void MainPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_initialised) {
         m_initialised = true;
@@ -379,7 +379,7 @@ void PdfTestPage::showEvent(QShowEvent* event) {
     }
 }
 
-void PdfTestPage::resizeEvent(QResizeEvent* event) {
+void MainPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyLayout(width() >= wideLayoutWidth);
     buildPdfPreviewPanel();
@@ -387,13 +387,13 @@ void PdfTestPage::resizeEvent(QResizeEvent* event) {
 
 // ---------------------------------------------------------------- start-up
 
-void PdfTestPage::initState() {
+void MainPage::initState() {
     m_controller->initState();
 }
 
 // ---------------------------------------------------------------- intake
 
-void PdfTestPage::onDropped(const QStringList& paths) {
+void MainPage::onDropped(const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
@@ -405,7 +405,7 @@ void PdfTestPage::onDropped(const QStringList& paths) {
 
 // One path is read as always; of several, the PDFs are queued behind the
 // first and the others named once in a notice.
-void PdfTestPage::takeDocuments(const QStringList& paths) {
+void MainPage::takeDocuments(const QStringList& paths) {
     const ReceiptWorkflow::DropPlan plan =
         m_controller->workflow().acceptDrop(paths, m_currentFilePath);
     if (plan.loadNow) {
@@ -418,7 +418,7 @@ void PdfTestPage::takeDocuments(const QStringList& paths) {
     }
 }
 
-void PdfTestPage::extractTextFromPdf() {
+void MainPage::extractTextFromPdf() {
     if (m_isLoading || !m_services.fileDialogs) {
         return;
     }
@@ -429,7 +429,7 @@ void PdfTestPage::extractTextFromPdf() {
     }
 }
 
-void PdfTestPage::processPdfFile(const QString& path, bool keepNotice) {
+void MainPage::processPdfFile(const QString& path, bool keepNotice) {
     if (m_services.notices && !keepNotice) {
         m_services.notices->hideCurrent();
     }
@@ -451,7 +451,7 @@ void PdfTestPage::processPdfFile(const QString& path, bool keepNotice) {
     m_intake->start(path);
 }
 
-void PdfTestPage::onDuplicateChecked(const QString& path, const QString& storedFile) {
+void MainPage::onDuplicateChecked(const QString& path, const QString& storedFile) {
     if (path != m_currentFilePath) {
         return;
     }
@@ -468,7 +468,7 @@ void PdfTestPage::onDuplicateChecked(const QString& path, const QString& storedF
     }
 }
 
-void PdfTestPage::skipDocument() {
+void MainPage::skipDocument() {
     if (m_currentFilePath.isEmpty()) {
         return;
     }
@@ -477,7 +477,7 @@ void PdfTestPage::skipDocument() {
     loadNextOrReset();
 }
 
-void PdfTestPage::loadNextOrReset() {
+void MainPage::loadNextOrReset() {
     if (const auto next = m_controller->workflow().queue().takeNext()) {
         processPdfFile(*next, true);
     } else {
@@ -490,18 +490,18 @@ void PdfTestPage::loadNextOrReset() {
     }
 }
 
-void PdfTestPage::removeQueued(int index) {
+void MainPage::removeQueued(int index) {
     if (m_controller->workflow().queue().removeAt(index)) {
         build();
     }
 }
 
-void PdfTestPage::openLedger() {
+void MainPage::openLedger() {
     m_ledgerScreen =
         LedgerScreen::open(m_navigator, m_services, m_controller->resolvedSaveDirectory());
 }
 
-void PdfTestPage::clearDocumentValues() {
+void MainPage::clearDocumentValues() {
     m_dateCandidates = {};
     m_amountCandidates = {};
     m_selectedDate.clear();
@@ -515,14 +515,14 @@ void PdfTestPage::clearDocumentValues() {
 }
 
 // "文字認識中... 1/3ページ" while the document being read is recognised.
-void PdfTestPage::showRecognitionProgress(const QString& path, int page, int pages) {
+void MainPage::showRecognitionProgress(const QString& path, int page, int pages) {
     if (path != m_currentFilePath || !m_isLoading) {
         return;
     }
     setState([&] { m_statusMessage = recognitionProgressMessage(page, pages); });
 }
 
-void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult& result) {
+void MainPage::applyReadResult(const QString& path, const DocumentReadResult& result) {
     // The page was reset or confirmed while reading: the result belongs to a
     // document the page no longer holds.
     if (path != m_currentFilePath) {
@@ -565,11 +565,11 @@ void PdfTestPage::applyReadResult(const QString& path, const DocumentReadResult&
 
 // ---------------------------------------------------------------- form
 
-void PdfTestPage::onDateEdited(const QString& text) {
+void MainPage::onDateEdited(const QString& text) {
     setState([&] { m_selectedDate = text; });
 }
 
-void PdfTestPage::onAmountEdited(const QString& text) {
+void MainPage::onAmountEdited(const QString& text) {
     const QString cleaned = form::cleanedAmount(text);
     if (cleaned != text) {
         m_amountController->setText(cleaned);
@@ -578,7 +578,7 @@ void PdfTestPage::onAmountEdited(const QString& text) {
     setState([&] { m_selectedAmount = cleaned; });
 }
 
-void PdfTestPage::onDateFieldClicked() {
+void MainPage::onDateFieldClicked() {
     if (!form::fillsTodayOnClick(!m_dateCandidates.isEmpty(), m_dateController->text())) {
         return;
     }
@@ -588,21 +588,21 @@ void PdfTestPage::onDateFieldClicked() {
     setState([&] { m_selectedDate = today; });
 }
 
-void PdfTestPage::chooseDate(const QString& date) {
+void MainPage::chooseDate(const QString& date) {
     setState([&] {
         m_selectedDate = date;
         m_dateController->setText(date);
     });
 }
 
-void PdfTestPage::chooseAmount(const QString& amount) {
+void MainPage::chooseAmount(const QString& amount) {
     setState([&] {
         m_selectedAmount = amount;
         m_amountController->setText(amount);
     });
 }
 
-void PdfTestPage::pickVendor() {
+void MainPage::pickVendor() {
     // The picker lists the counts as stored now: the command line or another
     // window may have filed since this page loaded them.
     VendorPickerDialog::HistoryLoad reloadHistory;
@@ -622,7 +622,7 @@ void PdfTestPage::pickVendor() {
 
 // ---------------------------------------------------------------- save folder
 
-void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
+void MainPage::selectSaveDirectory(bool isFirstTime) {
     if (!m_services.saveFolderPrompts || !m_services.fileDialogs) {
         return;
     }
@@ -665,7 +665,7 @@ void PdfTestPage::selectSaveDirectory(bool isFirstTime) {
 
 // ---------------------------------------------------------------- confirm
 
-void PdfTestPage::confirmRename() {
+void MainPage::confirmRename() {
     if (m_currentFilePath.isEmpty()) {
         return;
     }
@@ -689,7 +689,7 @@ void PdfTestPage::confirmRename() {
     m_controller->startFiling(source, values, suggestedFileName(), m_documentText);
 }
 
-void PdfTestPage::onFiled(const FilingResult& result, quint64 filingId) {
+void MainPage::onFiled(const FilingResult& result, quint64 filingId) {
     if (m_services.notices) {
         QPointer<MainPageController> controller(m_controller);
         const QString subPath = result.subPath;
@@ -720,7 +720,7 @@ void PdfTestPage::onFiled(const FilingResult& result, quint64 filingId) {
     }
 }
 
-void PdfTestPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome) {
+void MainPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome) {
     m_resetTimer->stop();
     // A document the queue put on the page meanwhile waits again at the front.
     if (!m_currentFilePath.isEmpty()) {
@@ -737,11 +737,11 @@ void PdfTestPage::onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutc
 
 // ---------------------------------------------------------------- preview
 
-void PdfTestPage::movePreview(const QPointF& delta) {
+void MainPage::movePreview(const QPointF& delta) {
     setState([&] { m_previewPosition += delta; });
 }
 
-void PdfTestPage::resizePreviewFromRight(const QPointF& delta) {
+void MainPage::resizePreviewFromRight(const QPointF& delta) {
     const auto resized = preview::resizedFromBottomRight(
         {m_previewPosition, m_previewSize, m_previewPositionInitialized}, windowSize(), delta);
     if (resized) {
@@ -749,7 +749,7 @@ void PdfTestPage::resizePreviewFromRight(const QPointF& delta) {
     }
 }
 
-void PdfTestPage::resizePreviewFromLeft(const QPointF& delta) {
+void MainPage::resizePreviewFromLeft(const QPointF& delta) {
     const auto resized = preview::resizedFromBottomLeft(
         {m_previewPosition, m_previewSize, m_previewPositionInitialized}, windowSize(), delta);
     if (resized) {
@@ -760,19 +760,19 @@ void PdfTestPage::resizePreviewFromLeft(const QPointF& delta) {
     }
 }
 
-void PdfTestPage::zoomPreview() {
+void MainPage::zoomPreview() {
     m_pdfViewerController->zoomUp();
     setState([this] { m_isPreviewZoomed = true; });
 }
 
-void PdfTestPage::fitPreview() {
+void MainPage::fitPreview() {
     m_pdfViewerController->goToFit();
     setState([this] { m_isPreviewZoomed = false; });
 }
 
 // ---------------------------------------------------------------- shared
 
-void PdfTestPage::resetState() {
+void MainPage::resetState() {
     setState([this] {
         m_statusMessage = initialStatus;
         clearDocumentValues();
@@ -781,13 +781,13 @@ void PdfTestPage::resetState() {
     });
 }
 
-void PdfTestPage::showError(const QString& message) {
+void MainPage::showError(const QString& message) {
     if (m_services.notices) {
         m_services.notices->showError(message, 4000);
     }
 }
 
-void PdfTestPage::showNotice(const QString& message, int displayMs) {
+void MainPage::showNotice(const QString& message, int displayMs) {
     if (m_services.notices) {
         m_services.notices->showMessage(message, displayMs);
     }

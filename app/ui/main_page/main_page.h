@@ -42,17 +42,17 @@ class TopBar;
 // which then refreshes the views from it. The save folder, the usage
 // history, filing and undo live in the controller, whose signals refresh the
 // views as well.
-class PdfTestPage final : public QWidget {
+class MainPage final : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(PdfTestPage)
+    Q_DISABLE_COPY_MOVE(MainPage)
 
 public:
     // Below this width the text area goes under the form.
     static constexpr int wideLayoutWidth = 1000;
     static constexpr int resetDelayMs = 2000;
 
-    PdfTestPage(const AppServices& services, PageNavigator& navigator, QWidget* parent = nullptr);
-    ~PdfTestPage() override;
+    MainPage(const AppServices& services, PageNavigator& navigator, QWidget* parent = nullptr);
+    ~MainPage() override;
 
     // Read-only views of the state, for the root and for tests.
     const QString& statusMessage() const { return m_statusMessage; }
