@@ -150,6 +150,11 @@ TEST(ReceiptLines, ReadTheLabelsAsRecognitionLeavesThem) {
         {"お買上点数", AmountLabel::Count},
         {"TEL", AmountLabel::Ignored},
         {"おにぎり", AmountLabel::None},
+        // labels of several words, however recognition spaced them
+        {"Amount paid", AmountLabel::Payment},
+        {"Amountpaid", AmountLabel::Payment},
+        {"Sub total", AmountLabel::Subtotal},
+        {"Amount  due", AmountLabel::Total},
     };
     for (const auto& [label, expected] : cases) {
         SCOPED_TRACE(show(label));
@@ -204,6 +209,8 @@ TEST(VendorDictionary, FindsTheFirstVendorTheTextNames) {
         {"スターバックコーヒー", "スターバックス"},
         {"スタバックス", "スターバックス"},
         {"スタ", ""},
+        // kanji read for the katakana they look like
+        {"口一ソン 大崎店", "ローソン"},
         // the earliest keyword wins; at one place the longer one
         {"FamilyMart\nLAWSON", "ファミリーマート"},
         {"ローソンストア100 船橋店", "ローソンストア100"},

@@ -447,12 +447,18 @@ def is_latin_letter(ch):
     return ch.isalpha() and unicodedata.name(ch, "").startswith("LATIN")
 
 
+# Kanji that recognition reads for the katakana they look like; the app
+# folds both sides to the katakana.
+LOOKALIKES = {"口": "ロ", "一": "ー", "力": "カ", "工": "エ", "夕": "タ", "二": "ニ",
+              "八": "ハ", "卜": "ト"}
+
+
 def fold_char(ch):
     if ch.isspace() or ch in DOTS or ch in HYPHENS:
         return ""
     if is_latin_letter(ch):
         return ch.lower()
-    return ch
+    return LOOKALIKES.get(ch, ch)
 
 
 def fold(text):

@@ -20,11 +20,6 @@ bool isAsciiLetter(QChar unit) {
            (unit >= QLatin1Char('A') && unit <= QLatin1Char('Z'));
 }
 
-bool containsAny(QStringView text, std::initializer_list<QStringView> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](QStringView word) { return text.contains(word); });
-}
-
 // A double-size line comes back from recognition with a space between every
 // two characters; a line where most characters stand alone like that is
 // read with those spaces removed (runs of two or more spaces stay).
@@ -224,37 +219,40 @@ bool hasLetters(QStringView text) {
 } // namespace
 
 AmountLabel amountLabelOf(QStringView labelText) {
+    // Compared without spaces on both sides: recognition splits and joins
+    // words at will ("合 計", "Amountpaid").
     const QString label = withoutSpaces(labelText);
-    if (containsAny(label,
-                    {u"TEL",        u"Tel",  u"電話",   u"FAX",          u"Fax",    u"登録番号",
+    const auto containsAny = [&label](std::initializer_list<QStringView> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](QStringView word) { return label.contains(withoutSpaces(word)); });
+    };
+    if (containsAny({u"TEL",        u"Tel",  u"電話",   u"FAX",          u"Fax",    u"登録番号",
                      u"No.",        u"NO.",  u"番号",   u"承認",         u"伝票",   u"レジ",
                      u"端末",       u"会員", u"担当",   u"責任者",       u"〒",     u"有効期限",
                      u"残高",       u"所持", u"獲得",   u"今回ポイント", u"付与",   u"累計",
                      u"カード番号", u"末尾", u"method", u"Method",       u"ending", u"****",
                      u"XXXX"}))
         return AmountLabel::Ignored;
-    if (containsAny(label, {u"お釣", u"おつり", u"釣銭", u"釣り", u"オツリ", u"お返し", u"Change",
-                            u"CHANGE"}))
+    if (containsAny(
+            {u"お釣", u"おつり", u"釣銭", u"釣り", u"オツリ", u"お返し", u"Change", u"CHANGE"}))
         return AmountLabel::Change;
-    if (containsAny(label, {u"預", u"現金", u"Cash", u"CASH"}))
+    if (containsAny({u"預", u"現金", u"Cash", u"CASH"}))
         return AmountLabel::Tendered;
-    if (containsAny(label, {u"点数", u"数量", u"個数", u"Qty", u"QTY"}))
+    if (containsAny({u"点数", u"数量", u"個数", u"Qty", u"QTY"}))
         return AmountLabel::Count;
-    if (containsAny(label, {u"内消費税", u"内税", u"(内", u"うち消費税", u"内訳", u"内 消費税"}))
+    if (containsAny({u"内消費税", u"内税", u"(内", u"うち消費税", u"内訳", u"内 消費税"}))
         return AmountLabel::IncludedTax;
-    if (containsAny(label, {u"対象"}))
+    if (containsAny({u"対象"}))
         return AmountLabel::TaxBase;
-    if (containsAny(label, {u"小計", u"小言十", u"商品合計", u"税抜", u"Subtotal", u"SUBTOTAL",
-                            u"SubTotal", u"Sub total", u"Sub Total"}))
+    if (containsAny({u"小計", u"小言十", u"商品合計", u"税抜", u"Subtotal", u"SUBTOTAL",
+                     u"SubTotal", u"Sub total", u"Sub Total"}))
         return AmountLabel::Subtotal;
-    if (containsAny(label, {u"値引", u"割引", u"クーポン", u"値下", u"Discount", u"DISCOUNT"}) ||
-        (label.contains(u"ポイント") &&
-         containsAny(label, {u"利用", u"使用", u"支払", u"充当", u"値引"})))
+    if (containsAny({u"値引", u"割引", u"クーポン", u"値下", u"Discount", u"DISCOUNT"}) ||
+        (label.contains(u"ポイント") && containsAny({u"利用", u"使用", u"支払", u"充当", u"値引"})))
         return AmountLabel::Discount;
-    if (containsAny(label, {u"消費税", u"税額", u"外税", u"Tax", u"TAX"}))
+    if (containsAny({u"消費税", u"税額", u"外税", u"Tax", u"TAX"}))
         return AmountLabel::AddedTax;
-    if (containsAny(label,
-                    {u"支払",        u"クレジット",  u"カード",      u"電子マネー", u"交通系",
+    if (containsAny({u"支払",        u"クレジット",  u"カード",      u"電子マネー", u"交通系",
                      u"PayPay",      u"QUICPay",     u"iD",          u"Suica",      u"PASMO",
                      u"nanaco",      u"WAON",        u"Edy",         u"d払い",      u"ペイ",
                      u"PAY",         u"Pay",         u"VISA",        u"Visa",       u"JCB",
@@ -263,9 +261,9 @@ AmountLabel amountLabelOf(QStringView labelText) {
         return AmountLabel::Payment;
     // 合計 as recognition garbles it: 台計, 含計, 目計, 合言十; 計 alone is enough
     // once subtotals and tax totals are out of the way.
-    if (containsAny(label, {u"計", u"言十", u"合討", u"合訂", u"会計", u"請求", u"領収金額",
-                            u"お買上", u"税込", u"Total", u"TOTAL", u"Amount due", u"Amount Due",
-                            u"AMOUNT DUE", u"Balance due"}))
+    if (containsAny({u"計", u"言十", u"合討", u"合訂", u"会計", u"請求", u"領収金額", u"お買上",
+                     u"税込", u"Total", u"TOTAL", u"Amount due", u"Amount Due", u"AMOUNT DUE",
+                     u"Balance due"}))
         return AmountLabel::Total;
     if (label == u"税" || label.endsWith(u"税"))
         return AmountLabel::AddedTax;

@@ -17,7 +17,28 @@ char16_t foldedUnit(QChar unit) {
         return 0;
     if (u >= u'A' && u <= u'Z')
         return char16_t(u - u'A' + u'a');
-    return u;
+    // Kanji that recognition reads for the katakana they look like (口ーソン,
+    // 一 for ー): both sides fold to the katakana.
+    switch (u) {
+    case u'口':
+        return u'ロ';
+    case u'一':
+        return u'ー';
+    case u'力':
+        return u'カ';
+    case u'工':
+        return u'エ';
+    case u'夕':
+        return u'タ';
+    case u'二':
+        return u'ニ';
+    case u'八':
+        return u'ハ';
+    case u'卜':
+        return u'ト';
+    default:
+        return u;
+    }
 }
 
 QString folded(QStringView text) {

@@ -18,7 +18,8 @@ struct DictionaryVendor {
 // The chains and issuers Japanese small businesses meet, read once from the
 // dictionary that is built into the program (core/vendors/vendor_dictionary.tsv).
 // Keywords are compared folded: Latin letters without case, white space, ・
-// and hyphens left out. A keyword of four folded characters or fewer must
+// and hyphens left out, kanji that look like katakana (口, 一, 力, 工, 夕, 二,
+// 八, 卜) read as those. A keyword of four folded characters or fewer must
 // stand alone where it begins or ends with Latin letters or digits, or with
 // katakana (ライフ is not found in ライフスタイル, au not in Paul); one of five
 // or more is also found with one recognition error (a character replaced,
