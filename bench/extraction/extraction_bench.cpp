@@ -93,6 +93,38 @@ BENCHMARK(BM_ScanUndecidedRunInPages)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The first reading's layout rules (which amount the receipt proves, the
+// dictionary, the issuer) read the document's beginning and end: a text
+// made only of summary lines with distinct amounts, store-like names and
+// registration numbers, the worst a crafted document can feed them, must
+// cost time in proportion to its length up to that sample and no more.
+void BM_FirstReadingOfSummaryLines(benchmark::State& state) {
+    QString text;
+    for (int i = 0; text.size() < state.range(0); ++i)
+        text +=
+            QStringLiteral("セブンイレブ%1 株式会社テスト%1 登録番号 T%2\n小計 ¥%3\n消費税 ¥%4\n"
+                           "合計 ¥%5\nお預り ¥%6\nお釣り ¥%7\nポイントご利用 -%4\n")
+                .arg(i)
+                .arg(1000000000000LL + i)
+                .arg(1000 + i)
+                .arg(100 + i)
+                .arg(1100 + 2 * i)
+                .arg(5000 + i)
+                .arg(3900 - i);
+    for (auto _ : state) {
+        DocumentReadResult result;
+        extractFields(text, learnedVendors(), result);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FirstReadingOfSummaryLines)
+    ->Arg(1 << 14)
+    ->Arg(1 << 15)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 void BM_NormalizeMultiPage(benchmark::State& state) {
     const QString raw = multiPageText(100);
     for (auto _ : state)

@@ -219,12 +219,14 @@ bool hasLetters(QStringView text) {
 } // namespace
 
 AmountLabel amountLabelOf(QStringView labelText) {
-    // Compared without spaces on both sides: recognition splits and joins
-    // words at will ("合 計", "Amountpaid").
+    // Compared without spaces (the words below are written without them):
+    // recognition splits and joins words at will ("合 計", "Amount paid").
+    if (!hasLetters(labelText))
+        return AmountLabel::None;
     const QString label = withoutSpaces(labelText);
     const auto containsAny = [&label](std::initializer_list<QStringView> words) {
         return std::any_of(words.begin(), words.end(),
-                           [&](QStringView word) { return label.contains(withoutSpaces(word)); });
+                           [&](QStringView word) { return label.contains(word); });
     };
     if (containsAny({u"TEL",        u"Tel",  u"電話",   u"FAX",          u"Fax",    u"登録番号",
                      u"No.",        u"NO.",  u"番号",   u"承認",         u"伝票",   u"レジ",
@@ -240,30 +242,30 @@ AmountLabel amountLabelOf(QStringView labelText) {
         return AmountLabel::Tendered;
     if (containsAny({u"点数", u"数量", u"個数", u"Qty", u"QTY"}))
         return AmountLabel::Count;
-    if (containsAny({u"内消費税", u"内税", u"(内", u"うち消費税", u"内訳", u"内 消費税"}))
+    if (containsAny({u"内消費税", u"内税", u"(内", u"うち消費税", u"内訳", u"内消費税"}))
         return AmountLabel::IncludedTax;
     if (containsAny({u"対象"}))
         return AmountLabel::TaxBase;
     if (containsAny({u"小計", u"小言十", u"商品合計", u"税抜", u"Subtotal", u"SUBTOTAL",
-                     u"SubTotal", u"Sub total", u"Sub Total"}))
+                     u"SubTotal", u"Subtotal"}))
         return AmountLabel::Subtotal;
     if (containsAny({u"値引", u"割引", u"クーポン", u"値下", u"Discount", u"DISCOUNT"}) ||
         (label.contains(u"ポイント") && containsAny({u"利用", u"使用", u"支払", u"充当", u"値引"})))
         return AmountLabel::Discount;
     if (containsAny({u"消費税", u"税額", u"外税", u"Tax", u"TAX"}))
         return AmountLabel::AddedTax;
-    if (containsAny({u"支払",        u"クレジット",  u"カード",      u"電子マネー", u"交通系",
-                     u"PayPay",      u"QUICPay",     u"iD",          u"Suica",      u"PASMO",
-                     u"nanaco",      u"WAON",        u"Edy",         u"d払い",      u"ペイ",
-                     u"PAY",         u"Pay",         u"VISA",        u"Visa",       u"JCB",
-                     u"Master",      u"AMEX",        u"ご利用金額",  u"ご利用額",   u"決済金額",
-                     u"Amount paid", u"Amount Paid", u"AMOUNT PAID", u"Paid",       u"Charged"}))
+    if (containsAny({u"支払",       u"クレジット", u"カード",     u"電子マネー", u"交通系",
+                     u"PayPay",     u"QUICPay",    u"iD",         u"Suica",      u"PASMO",
+                     u"nanaco",     u"WAON",       u"Edy",        u"d払い",      u"ペイ",
+                     u"PAY",        u"Pay",        u"VISA",       u"Visa",       u"JCB",
+                     u"Master",     u"AMEX",       u"ご利用金額", u"ご利用額",   u"決済金額",
+                     u"Amountpaid", u"AmountPaid", u"AMOUNTPAID", u"Paid",       u"Charged"}))
         return AmountLabel::Payment;
     // 合計 as recognition garbles it: 台計, 含計, 目計, 合言十; 計 alone is enough
     // once subtotals and tax totals are out of the way.
     if (containsAny({u"計", u"言十", u"合討", u"合訂", u"会計", u"請求", u"領収金額", u"お買上",
-                     u"税込", u"Total", u"TOTAL", u"Amount due", u"Amount Due", u"AMOUNT DUE",
-                     u"Balance due"}))
+                     u"税込", u"Total", u"TOTAL", u"Amountdue", u"AmountDue", u"AMOUNTDUE",
+                     u"Balancedue"}))
         return AmountLabel::Total;
     if (label == u"税" || label.endsWith(u"税"))
         return AmountLabel::AddedTax;
