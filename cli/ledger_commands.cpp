@@ -21,7 +21,8 @@ namespace qm::cli {
 namespace {
 
 constexpr char ledgerUsage[] = "ledger [--save-dir DIR] [--from YYYYMMDD] [--to YYYYMMDD] "
-                               "[--vendor TEXT] [--min N] [--max N] [--format csv|json]";
+                               "[--vendor TEXT] [--min N] [--max N] [--format csv|json] "
+                               "[--ignore-unreadable]";
 constexpr char duplicatesUsage[] = "duplicates [--save-dir DIR]";
 
 // --save-dir, or the folder stored by the app. nullopt (with the app's notice
@@ -83,6 +84,21 @@ LedgerFilter filterFrom(const ParsedArgs& parsed) {
     return filter;
 }
 
+// A listing that misses folders says so: the folders on stderr, and exit 1
+// unless the caller accepts an incomplete list (--ignore-unreadable).
+int reportUnreadable(const QStringList& unreadable, const ParsedArgs& parsed, Streams io) {
+    if (unreadable.isEmpty()) {
+        return exitOk;
+    }
+    io.err << QStringLiteral(
+                  "警告: 読み取れないフォルダがあります。その中の書類は含まれていません(")
+           << QString::number(unreadable.size()) << QStringLiteral("件):") << '\n';
+    for (const QString& folder : unreadable) {
+        io.err << "  " << folder << '\n';
+    }
+    return parsed.flags.contains(QStringLiteral("--ignore-unreadable")) ? exitOk : exitFailed;
+}
+
 int printLedger(const ParsedArgs& parsed, Streams io) {
     const LedgerFilter filter = filterFrom(parsed);
     const QString* format = optionalOption(parsed, QStringLiteral("--format"));
@@ -109,18 +125,19 @@ int printLedger(const ParsedArgs& parsed, Streams io) {
         }
     }
     if (json) {
-        io.out << ledgerJson(shown, ledger.nonConforming).toStdString() << '\n';
-        return exitOk;
-    }
-    io.out << ledgerCsv(shown).toStdString();
-    if (!ledger.nonConforming.isEmpty()) {
-        io.err << QStringLiteral("命名規則に合わないPDF(")
-               << QString::number(ledger.nonConforming.size()) << QStringLiteral("件):") << '\n';
-        for (const QString& path : ledger.nonConforming) {
-            io.err << "  " << path << '\n';
+        io.out << ledgerJson(shown, ledger.nonConforming, ledger.unreadable).toStdString() << '\n';
+    } else {
+        io.out << ledgerCsv(shown).toStdString();
+        if (!ledger.nonConforming.isEmpty()) {
+            io.err << QStringLiteral("命名規則に合わないPDF(")
+                   << QString::number(ledger.nonConforming.size()) << QStringLiteral("件):")
+                   << '\n';
+            for (const QString& path : ledger.nonConforming) {
+                io.err << "  " << path << '\n';
+            }
         }
     }
-    return exitOk;
+    return reportUnreadable(ledger.unreadable, parsed, io);
 }
 
 int printDuplicates(const ParsedArgs& parsed, Streams io) {
@@ -158,7 +175,7 @@ int runLedger(const QStringList& args, Streams io) {
                       {QStringLiteral("--save-dir"), QStringLiteral("--from"),
                        QStringLiteral("--to"), QStringLiteral("--vendor"), QStringLiteral("--min"),
                        QStringLiteral("--max"), QStringLiteral("--format")},
-                      {}),
+                      {QStringLiteral("--ignore-unreadable")}),
             io);
     } catch (const UsageError& error) {
         return usageFailure(io.err, "ledger", error, ledgerUsage);

@@ -12,13 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <grp.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 using namespace qm;
 using qm::testing::copyFile;
 using qm::testing::writeSimpleReceiptPdf;
 
 namespace {
+
+constexpr int childCouldNotDropPrivileges = 125;
 
 struct CliRun {
     int exitCode = -1;
@@ -38,11 +42,20 @@ protected:
     }
     QString save(const QString& relative) const { return m_save.filePath(relative); }
 
-    CliRun run(const QStringList& args) const {
+    // asUnprivileged: as root, the command runs as the user "nobody", for
+    // whom folder permissions hold.
+    CliRun run(const QStringList& args, bool asUnprivileged = false) const {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         process.setProcessEnvironment(env);
+        if (asUnprivileged && ::geteuid() == 0) {
+            process.setChildProcessModifier([] {
+                const gid_t group = 65534;
+                if (::setgroups(1, &group) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(childCouldNotDropPrivileges);
+            });
+        }
         process.start(QStringLiteral(QM_CLI_PATH), args);
         EXPECT_TRUE(process.waitForFinished(30000));
         return CliRun{process.exitCode(), process.readAllStandardOutput(),
@@ -84,6 +97,37 @@ TEST_F(LedgerCli, JsonFromTheStoredSaveFolder) {
     EXPECT_EQ(json["entries"][1]["memo"], "コピー用紙");
     EXPECT_EQ(json["nonConforming"][0], "2024/06/scan.pdf");
     EXPECT_EQ(json["total"]["sum"], 4400);
+}
+
+// A month folder that cannot be listed is named, and the listing fails
+// unless an incomplete one is asked for; what can be read is still listed.
+TEST_F(LedgerCli, NamesUnreadableFoldersAndFailsUnlessTheyAreAccepted) {
+    const auto open = QFileDevice::Permissions(0x7755);
+    for (const QString& folder : {m_save.path(), save(QStringLiteral("2024")),
+                                  save(QStringLiteral("2024/05")), m_config.path()})
+        ASSERT_TRUE(QFile::setPermissions(folder, open));
+    ASSERT_TRUE(QFile::setPermissions(save(QStringLiteral("2024/06")), {}));
+    const QStringList args = {QStringLiteral("ledger"), QStringLiteral("--save-dir"),
+                              m_save.path()};
+    const CliRun strict = run(args, true);
+    const CliRun accepting = run(args + QStringList{QStringLiteral("--ignore-unreadable")}, true);
+    const CliRun json =
+        run(args + QStringList{QStringLiteral("--format"), QStringLiteral("json")}, true);
+    QFile::setPermissions(save(QStringLiteral("2024/06")), open);
+    if (strict.exitCode == childCouldNotDropPrivileges)
+        GTEST_SKIP() << "running as root without the right to switch to the user nobody";
+
+    EXPECT_EQ(strict.exitCode, 1);
+    const QString warning = QString::fromUtf8(strict.err);
+    EXPECT_TRUE(warning.contains(QStringLiteral("読み取れないフォルダがあります")))
+        << strict.err.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("  2024/06\n"))) << strict.err.toStdString();
+    EXPECT_TRUE(strict.out.contains("20240501_1100_Amazon.pdf"));
+    EXPECT_EQ(accepting.exitCode, 0);
+    EXPECT_EQ(accepting.out, strict.out);
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(nlohmann::json::parse(json.out.toStdString())["unreadable"],
+              nlohmann::json::array({"2024/06"}));
 }
 
 TEST_F(LedgerCli, RefusesBadArgumentsAndAMissingFolder) {

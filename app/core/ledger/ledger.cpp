@@ -1,7 +1,10 @@
 #include "core/ledger/ledger.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace qm {
 namespace {
@@ -11,6 +14,18 @@ bool isDigitFolderName(const QString& name, qsizetype length) {
         return false;
     }
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// QDir lists an unreadable folder as an empty one; opening it says which.
+bool canList(const QString& folder) {
+    std::error_code error;
+#ifdef Q_OS_WIN
+    const std::filesystem::path path(folder.toStdWString());
+#else
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+#endif
+    std::filesystem::directory_iterator listing(path, error);
+    return !error;
 }
 
 QStringList subfolders(const QDir& dir, qsizetype nameLength) {
@@ -47,10 +62,23 @@ Ledger listLedger(const QString& saveRoot) {
     if (saveRoot.isEmpty() || !root.exists()) {
         return ledger;
     }
+    if (!canList(saveRoot)) {
+        ledger.unreadable.append(QStringLiteral("."));
+        return ledger;
+    }
     for (const QString& year : subfolders(root, 4)) {
         const QDir yearDir(root.filePath(year));
+        if (!canList(yearDir.path())) {
+            ledger.unreadable.append(year);
+            continue;
+        }
         for (const QString& month : subfolders(yearDir, 2)) {
-            listMonth(QDir(yearDir.filePath(month)), year + u'/' + month + u'/', ledger);
+            const QString monthPath = yearDir.filePath(month);
+            if (!canList(monthPath)) {
+                ledger.unreadable.append(year + u'/' + month);
+                continue;
+            }
+            listMonth(QDir(monthPath), year + u'/' + month + u'/', ledger);
         }
     }
     std::stable_sort(ledger.entries.begin(), ledger.entries.end(),
@@ -59,6 +87,7 @@ Ledger listLedger(const QString& saveRoot) {
                                                            : a.relativePath < b.relativePath;
                      });
     ledger.nonConforming.sort();
+    ledger.unreadable.sort();
     return ledger;
 }
 

@@ -18,12 +18,16 @@ struct LedgerEntry {
 struct Ledger {
     QList<LedgerEntry> entries; // sorted by date, then by path
     QStringList nonConforming;  // relative paths of PDFs whose names do not parse, sorted
+    // Year and month folders ("2024", "2024/06"; "." for the save folder) that
+    // could not be listed, sorted: what they hold is missing above.
+    QStringList unreadable;
 };
 
 // Lists the PDFs (".pdf" in any letter case, hidden files skipped) directly
 // inside the four-digit year / two-digit month folders of the save folder.
-// Other files and folders are not looked at. A missing or unreadable save
-// folder gives an empty ledger. Blocking; call it off the UI thread.
+// Other files and folders are not looked at. A missing save folder gives an
+// empty ledger; a folder that exists but cannot be listed is named in
+// `unreadable`, never left out silently. Blocking; call it off the UI thread.
 Ledger listLedger(const QString& saveRoot);
 
 } // namespace qm

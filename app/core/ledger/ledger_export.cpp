@@ -66,7 +66,8 @@ QByteArray ledgerCsv(const QList<LedgerEntry>& entries) {
     return ledgerCsv(pointers);
 }
 
-QByteArray ledgerJson(const QList<LedgerEntry>& entries, const QStringList& nonConforming) {
+QByteArray ledgerJson(const QList<LedgerEntry>& entries, const QStringList& nonConforming,
+                      const QStringList& unreadable) {
     using nlohmann::ordered_json;
     ordered_json rows = ordered_json::array();
     for (const LedgerEntry& entry : entries) {
@@ -93,6 +94,7 @@ QByteArray ledgerJson(const QList<LedgerEntry>& entries, const QStringList& nonC
     document["entries"] = std::move(rows);
     document["nonConforming"] = std::move(others);
     document["total"] = ordered_json{{"count", totals.count}, {"sum", totals.sum}};
+    document["unreadable"] = json_text::stringArray(unreadable);
     return QByteArray::fromStdString(
         document.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }

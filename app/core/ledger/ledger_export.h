@@ -16,7 +16,9 @@ QByteArray ledgerCsv(const QList<const LedgerEntry*>& entries);
 QByteArray ledgerCsv(const QList<LedgerEntry>& entries);
 
 // {"entries":[{"date","amount","vendor","memo","file","suffix"}...],
-//  "nonConforming":[paths], "total":{"count","sum"}} as compact UTF-8 JSON.
-QByteArray ledgerJson(const QList<LedgerEntry>& entries, const QStringList& nonConforming);
+//  "nonConforming":[paths], "total":{"count","sum"}, "unreadable":[folders]}
+// as compact UTF-8 JSON.
+QByteArray ledgerJson(const QList<LedgerEntry>& entries, const QStringList& nonConforming,
+                      const QStringList& unreadable = {});
 
 } // namespace qm
