@@ -84,7 +84,10 @@ struct NumberBody {
     int digits = 0;
 };
 
-std::optional<NumberBody> readBody(QStringView line, qsizetype at) {
+// `scannedEnd` is where the digits and separators end, whether they make a
+// number or not: the caller goes on from there, so a long run such as
+// "1,1,1,…" is read once, not from each of its digits.
+std::optional<NumberBody> readBody(QStringView line, qsizetype at, qsizetype& scannedEnd) {
     QList<QStringView> groups;
     QList<QChar> separators;
     qsizetype i = at;
@@ -102,6 +105,7 @@ std::optional<NumberBody> readBody(QStringView line, qsizetype at) {
         separators.append(line[next - 1]);
         i = next;
     }
+    scannedEnd = i;
     NumberBody body;
     body.end = i;
     body.separated = !separators.isEmpty();
@@ -158,10 +162,8 @@ QList<NumberToken> numberTokens(QStringView line) {
             ++i;
             continue;
         }
-        const std::optional<NumberBody> body = readBody(line, i);
-        qsizetype end = body ? body->end : i + 1;
-        while (end < line.size() && isAsciiDigit(line[end]))
-            ++end;
+        qsizetype end = i;
+        const std::optional<NumberBody> body = readBody(line, i, end);
         const qsizetype bodyStart = i;
         i = end;
         if (!body)
