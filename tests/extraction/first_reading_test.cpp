@@ -92,6 +92,9 @@ TEST(FirstAmount, IsTheAmountTheReceiptProves) {
         {"合計 3点 ¥1,200\n現金 ¥1,200", "1200", "total-line"},
         // a stray period and cents
         {"合計 ¥5.,950", "5950", "total-line"},
+        // a label set far apart from its amount, as invoices in dollars print it
+        {"Pro plan $16.64\nTotal" + QString(60, QLatin1Char(' ')) + "$18.01", "18.01",
+         "total-line"},
         {"Subtotal $10.50\nTax $1.01\nTotal $11.51", "11.51", "checked-sum"},
         // the day's digits joined to the amount by the 円 row
         {"2024/05/01 1,100円", "1100", "marked-amount"},

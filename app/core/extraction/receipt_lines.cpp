@@ -274,6 +274,9 @@ AmountLabel amountLabelOf(QStringView labelText) {
     return AmountLabel::None;
 }
 
+// How much of the text before a number its label may take.
+constexpr qsizetype longestLabel = 48;
+
 QList<LabelledAmount> labelledAmounts(QStringView text) {
     QList<LabelledAmount> amounts;
     QString previousLine; // a label standing on the line above its amount
@@ -288,7 +291,13 @@ QList<LabelledAmount> labelledAmounts(QStringView text) {
                                            [](const NumberToken& t) { return t.marked; });
         for (qsizetype t = 0; t < tokens.size(); ++t) {
             const NumberToken& token = tokens[t];
-            QStringView labelText = QStringView(line).mid(labelStart, token.labelEnd - labelStart);
+            // A label is a few words; the cap keeps a line of many counts
+            // (each leaving the label to the next number) from reading the
+            // line again for every number.
+            QStringView labelText = QStringView(line)
+                                        .mid(labelStart, token.labelEnd - labelStart)
+                                        .trimmed()
+                                        .right(longestLabel);
             // 小計 3 ¥8,200: a small bare number before a marked amount counts
             // items, and the label before it is the amount's
             const bool countBeforeAmount =
@@ -296,7 +305,7 @@ QList<LabelledAmount> labelledAmounts(QStringView text) {
             if (!token.count && !countBeforeAmount)
                 labelStart = token.end;
             if (t == 0 && !hasLetters(labelText) && !previousHadNumbers)
-                labelText = previousLine;
+                labelText = QStringView(previousLine).trimmed().right(longestLabel);
             LabelledAmount amount;
             amount.cents = token.cents;
             amount.label = amountLabelOf(labelText);
