@@ -2,7 +2,6 @@
 
 #include "core/extraction/receipt_lines.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <limits>

@@ -44,14 +44,15 @@ ExtractedFields FieldScanner::finish() {
     const QString sample = m_sample.text();
     ExtractedFields fields{m_dates.candidates(), rankAmounts(m_amounts.candidates(), sample),
                            m_vendor.vendor()};
-    // The table's vendor only as a way of paying (楽天Edy on a shop's
-    // receipt) gives way to the shop the document names.
-    const bool paymentOnly = fields.vendor.source == CandidateSource::Base &&
-                             namesOnlyAPaymentMethod(sample, fields.vendor.value);
-    if (fields.vendor.value.isEmpty() || paymentOnly)
-        if (Candidate named = vendorNamedIn(m_sample.head());
-            !named.value.isEmpty() || !paymentOnly)
+    if (fields.vendor.value.isEmpty()) {
+        fields.vendor = vendorNamedIn(m_sample.head());
+    } else if (fields.vendor.source == CandidateSource::Base &&
+               namesOnlyAPaymentMethod(sample, fields.vendor.value)) {
+        // The table's vendor only as a way of paying (楽天Edy on a shop's
+        // receipt) gives way to the shop the document names, if it names one.
+        if (Candidate named = vendorNamedIn(m_sample.head()); !named.value.isEmpty())
             fields.vendor = named;
+    }
     // What the user chose for this vendor's documents before goes first.
     if (const auto habit = m_learned.habits.constFind(fields.vendor.value);
         habit != m_learned.habits.constEnd()) {
