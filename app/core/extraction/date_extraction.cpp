@@ -1,3 +1,4 @@
+#include "core/base/text_checks.h"
 #include "core/extraction/candidate_scans.h"
 #include "core/extraction/extraction_patterns.h"
 #include "core/extraction/field_extraction.h"
@@ -7,7 +8,6 @@
 #include <QDate>
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <optional>
 
 namespace qm {
@@ -168,11 +168,6 @@ const std::vector<DateRule>& dateRules() {
 // set labels flush left and dates flush right.
 constexpr qsizetype labelReach = 48;
 
-bool containsAny(QStringView text, std::initializer_list<QStringView> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](QStringView word) { return text.contains(word); });
-}
-
 // Phone and fax numbers: right after a label, nothing but the characters
 // numbers are written with. `TEL 0436-63-1165` and `電話:0120-12-3456` are no
 // dates.
@@ -202,13 +197,13 @@ QStringView lineBefore(QStringView piece, qsizetype start) {
 }
 
 DateLabel labelBefore(QStringView before) {
-    if (containsAny(before, {u"決済日", u"領収日", u"利用日", u"購入日", u"発行日", u"取引日",
-                             u"日付", u"注文日", u"請求日", u"お買上日", u"お買い上げ日", u"出庫",
-                             u"精算", u"Invoice date", u"Date paid", u"Date of issue",
-                             u"Payment date", u"Order date"}))
+    if (containsAnyOf(before, {u"決済日", u"領収日", u"利用日", u"購入日", u"発行日", u"取引日",
+                               u"日付", u"注文日", u"請求日", u"お買上日", u"お買い上げ日", u"出庫",
+                               u"精算", u"Invoice date", u"Date paid", u"Date of issue",
+                               u"Payment date", u"Order date"}))
         return DateLabel::Transaction;
-    if (containsAny(before, {u"送信日", u"配信日", u"受信日", u"印刷日", u"出力日", u"Sent:",
-                             u"期限", u"期日", u"入庫", u"チェックイン", u"Due", u"Valid"}))
+    if (containsAnyOf(before, {u"送信日", u"配信日", u"受信日", u"印刷日", u"出力日", u"Sent:",
+                               u"期限", u"期日", u"入庫", u"チェックイン", u"Due", u"Valid"}))
         return DateLabel::Aside;
     return DateLabel::None;
 }

@@ -1,34 +1,29 @@
 #include "core/extraction/issuer_detection.h"
 
+#include "core/base/text_checks.h"
 #include "core/extraction/vendor_dictionary.h"
 
 #include <QList>
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 
 namespace qm {
 namespace {
 
-bool containsAny(QStringView text, std::initializer_list<QStringView> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](QStringView word) { return text.contains(word); });
-}
-
 bool hasCompanyForm(QStringView line) {
-    return containsAny(line, {u"株式会社",     u"有限会社",
-                              u"合同会社",     u"合資会社",
-                              u"合名会社",     u"(株)",
-                              u"(有)",         u"(同)",
-                              u"一般社団法人", u"一般財団法人",
-                              u"医療法人",     u"税理士法人",
-                              u"NPO法人",      u"特定非営利活動法人",
-                              u"Inc.",         u"INC.",
-                              u"LLC",          u"Co., Ltd",
-                              u"Co.,Ltd",      u"CO., LTD",
-                              u"CO.,LTD",      u"Ltd.",
-                              u"LTD.",         u"K.K.",
-                              u"Corporation",  u"Corp."});
+    return containsAnyOf(line, {u"株式会社",     u"有限会社",
+                                u"合同会社",     u"合資会社",
+                                u"合名会社",     u"(株)",
+                                u"(有)",         u"(同)",
+                                u"一般社団法人", u"一般財団法人",
+                                u"医療法人",     u"税理士法人",
+                                u"NPO法人",      u"特定非営利活動法人",
+                                u"Inc.",         u"INC.",
+                                u"LLC",          u"Co., Ltd",
+                                u"Co.,Ltd",      u"CO., LTD",
+                                u"CO.,LTD",      u"Ltd.",
+                                u"LTD.",         u"K.K.",
+                                u"Corporation",  u"Corp."});
 }
 
 // T and 13 digits, whole or in groups: where it starts, or -1.
@@ -61,73 +56,73 @@ bool isAddress(QStringView line) {
                 return at;
         return qsizetype(-1);
     }();
-    const bool municipality = containsAny(line, {u"市", u"区", u"町", u"村", u"郡"});
+    const bool municipality = containsAnyOf(line, {u"市", u"区", u"町", u"村", u"郡"});
     return (prefecture > 0 && municipality) ||
-           (municipality && digitCount(line) > 0 && containsAny(line, {u"丁目", u"番地", u"-"}));
+           (municipality && digitCount(line) > 0 && containsAnyOf(line, {u"丁目", u"番地", u"-"}));
 }
 
 bool isTitleOrPhrase(QStringView bare) {
-    return containsAny(bare, {u"口座",
-                              u"銀行",
-                              u"振込",
-                              u"名義",
-                              u"金庫",
-                              u"領収書",
-                              u"領収証",
-                              u"レシート",
-                              u"請求書",
-                              u"納品書",
-                              u"見積書",
-                              u"明細",
-                              u"RECEIPT",
-                              u"Receipt",
-                              u"INVOICE",
-                              u"Invoice",
-                              u"控え",
-                              u"いらっしゃいませ",
-                              u"ありがとう",
-                              u"毎度",
-                              u"ご来店",
-                              u"またのお越し",
-                              u"お買上",
-                              u"お買い上げ",
-                              u"下記",
-                              u"上記",
-                              u"申し上げ",
-                              u"ください",
-                              u"http",
-                              u"www.",
-                              u"@",
-                              u"合計",
-                              u"小計",
-                              u"税",
-                              u"円",
-                              u"¥",
-                              u"ポイント",
-                              u"日時",
-                              u"登録番号",
-                              u"TEL",
-                              u"Tel",
-                              u"電話",
-                              u"FAX",
-                              u"営業時間",
-                              u"Date",
-                              u"DATE",
-                              u"No.",
-                              u"担当",
-                              u"レジ",
-                              u"registration",
-                              u"Registration",
-                              u"number",
-                              u"Number",
-                              u"件名",
-                              u"品名",
-                              u"数量",
-                              u"単価",
-                              u"金額",
-                              u"但し",
-                              u"として",
-                              u"支払"}) ||
+    return containsAnyOf(bare, {u"口座",
+                                u"銀行",
+                                u"振込",
+                                u"名義",
+                                u"金庫",
+                                u"領収書",
+                                u"領収証",
+                                u"レシート",
+                                u"請求書",
+                                u"納品書",
+                                u"見積書",
+                                u"明細",
+                                u"RECEIPT",
+                                u"Receipt",
+                                u"INVOICE",
+                                u"Invoice",
+                                u"控え",
+                                u"いらっしゃいませ",
+                                u"ありがとう",
+                                u"毎度",
+                                u"ご来店",
+                                u"またのお越し",
+                                u"お買上",
+                                u"お買い上げ",
+                                u"下記",
+                                u"上記",
+                                u"申し上げ",
+                                u"ください",
+                                u"http",
+                                u"www.",
+                                u"@",
+                                u"合計",
+                                u"小計",
+                                u"税",
+                                u"円",
+                                u"¥",
+                                u"ポイント",
+                                u"日時",
+                                u"登録番号",
+                                u"TEL",
+                                u"Tel",
+                                u"電話",
+                                u"FAX",
+                                u"営業時間",
+                                u"Date",
+                                u"DATE",
+                                u"No.",
+                                u"担当",
+                                u"レジ",
+                                u"registration",
+                                u"Registration",
+                                u"number",
+                                u"Number",
+                                u"件名",
+                                u"品名",
+                                u"数量",
+                                u"単価",
+                                u"金額",
+                                u"但し",
+                                u"として",
+                                u"支払"}) ||
            bare.endsWith(u"ます") || bare.endsWith(u"です") || bare.endsWith(u"。");
 }
 

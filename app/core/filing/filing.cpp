@@ -2,6 +2,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/base/text_checks.h"
 #include "core/filing/native_file_ops.h"
 #include "core/filing/save_folder.h"
 
@@ -74,16 +75,11 @@ bool startsWithYearAndMonth(const QString& date) {
     return true;
 }
 
-bool allAsciiDigits(QStringView text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // The date names the year and month folders and starts the file name: eight
 // ASCII digits of a real day, or 20241301 and 000000 would make folders
 // 2024/13 and 0000/00 and a line break would end up in a name.
 void refuseUnrealDate(const QString& date) {
-    if (date.size() != 8 || !allAsciiDigits(date) ||
+    if (date.size() != 8 || !isAsciiDigits(date) ||
         !QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt()).isValid()) {
         throw AppException(QStringLiteral("日付は実在する日をYYYYMMDDの8桁で入力してください: ") +
                            date);
@@ -95,12 +91,7 @@ void refuseUnrealDate(const QString& date) {
 // shows as "1exe.pdf"), a line break or a colon (refused on Windows) never
 // reaches a name.
 void refuseAmountText(const QString& amount) {
-    const qsizetype point = amount.indexOf(u'.');
-    const bool whole = allAsciiDigits(amount);
-    const bool withCents = point > 0 && amount.size() - point == 3 &&
-                           allAsciiDigits(QStringView(amount).left(point)) &&
-                           allAsciiDigits(QStringView(amount).mid(point + 1));
-    if (!whole && !withCents) {
+    if (!isAmountText(amount)) {
         throw AppException(
             QStringLiteral("金額は半角数字で入力してください(ドル建ては小数点以下2桁まで): ") +
             amount);

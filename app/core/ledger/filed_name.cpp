@@ -1,5 +1,6 @@
 #include "core/ledger/filed_name.h"
 
+#include "core/base/text_checks.h"
 #include "core/ledger/ledger_totals.h"
 
 #include <QStringList>
@@ -11,33 +12,11 @@ constexpr int dateLength = 8;
 constexpr int lowestSuffix = 2;
 constexpr int highestSuffix = 100;
 
-bool allAsciiDigits(QStringView text) {
-    if (text.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Digits, or digits, a point and two decimals (an amount in dollars).
-bool isAmountField(QStringView text) {
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0) {
-        return allAsciiDigits(text);
-    }
-    return allAsciiDigits(text.left(point)) && text.size() - point == 3 &&
-           allAsciiDigits(text.mid(point + 1));
-}
-
 // Index of the amount field in fields[1..], or -1: the last amount field
 // with at least one field after it.
 qsizetype amountIndex(const QStringList& fields) {
     for (qsizetype i = fields.size() - 2; i >= 1; --i) {
-        if (isAmountField(fields[i])) {
+        if (isAmountText(fields[i])) {
             return i;
         }
     }
@@ -45,7 +24,7 @@ qsizetype amountIndex(const QStringList& fields) {
 }
 
 std::optional<FiledName> fromFields(const QStringList& fields, int suffix) {
-    if (fields.size() < 3 || fields[0].size() != dateLength || !allAsciiDigits(fields[0])) {
+    if (fields.size() < 3 || fields[0].size() != dateLength || !isAsciiDigits(fields[0])) {
         return std::nullopt;
     }
     const qsizetype amountAt = amountIndex(fields);
@@ -80,7 +59,7 @@ std::optional<FiledName> parseFiledName(const QString& fileName) {
         return std::nullopt;
     }
     const QStringList fields = fileName.chopped(4).split(u'_');
-    if (fields.size() >= 4 && allAsciiDigits(fields.last()) && fields.last().size() <= 3 &&
+    if (fields.size() >= 4 && isAsciiDigits(fields.last()) && fields.last().size() <= 3 &&
         !fields.last().startsWith(u'0')) {
         const int n = fields.last().toInt();
         if (n >= lowestSuffix && n <= highestSuffix) {
