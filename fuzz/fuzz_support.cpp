@@ -1,6 +1,7 @@
 #include "fuzz_support.h"
 
 #include "core/base/debug_log.h"
+#include "core/base/text_checks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,11 +90,16 @@ void checkDateCandidates(const QStringList& dates, const QString& input) {
 
 void checkAmountCandidates(const QStringList& amounts, const QString& input) {
     for (const QString& amount : amounts) {
+        // Whole yen ("1320"), or dollars with their cents ("11.51", "0.50"):
+        // the whole part in plain decimal, and more than nothing in all.
+        const qsizetype point = amount.indexOf(u'.');
+        const QString whole = point < 0 ? amount : amount.left(point);
         bool fits = false;
-        const qint64 value = amount.toLongLong(&fits);
-        if (!allAsciiDigits(amount) || amount.startsWith(u'0') || !fits || value <= 0 ||
-            QString::number(value) != amount) {
-            fail("amount candidate is not a positive int64 in plain decimal",
+        const qint64 value = whole.toLongLong(&fits);
+        const bool hasCents = point >= 0 && amount.mid(point + 1) != QStringLiteral("00");
+        if (!isAmountText(amount) || !fits || QString::number(value) != whole ||
+            (value <= 0 && !hasCents)) {
+            fail("amount candidate is not a positive amount in plain decimal",
                  amount + u'\n' + input);
         }
     }
