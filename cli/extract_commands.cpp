@@ -13,6 +13,7 @@
 #include "core/vendors/vendor_learning.h"
 
 #include <QString>
+#include <cmath>
 #include <istream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -29,12 +30,14 @@ constexpr int usageError = 2;
 
 constexpr char extractUsage[] = R"(Usage:
   quillmarsh-cli extract [--no-ocr] [--] FILE...
-      Reads each PDF like the app and prints one JSON object per line:
+      Reads each PDF or image (JPEG, PNG, TIFF, WebP, HEIC) like the app and
+      prints one JSON object per line:
       {"file", "status": "ok"|"not_pdf"|"no_text"|"error", "message",
        "dates", "amounts", "vendor", "date_sources", "amount_sources",
-       "vendor_source"}. "message" is what the app's text area shows. A PDF
-      without text is recognised from its page images (OCR) unless --no-ocr is
-      given. Exit 0 when every file is ok or no_text, 1 otherwise.
+       "vendor_source"[, "ocr"]}. "message" is what the app's text area shows.
+      Images, and PDF pages without text, are recognised (OCR) unless
+      --no-ocr is given; then "ocr" is {"seconds", "pages",
+      "mean_confidence"}. Exit 0 when every file is ok or no_text, 1 otherwise.
   quillmarsh-cli extract --text
       Reads standard input line by line, each line one JSON string of raw
       text, and prints {"text", "dates", "amounts", "vendor", "date_sources",
@@ -127,6 +130,15 @@ void printReadResult(std::ostream& out, const QString& file, const DocumentReadR
     tail["amounts"] = stringArray(result.amounts);
     tail["vendor"] = utf8(result.vendor);
     putSources(tail, result);
+    if (result.recognition) {
+        // Rounded: the figures are for people comparing runs, not for sums.
+        const auto rounded = [](double value, double unit) {
+            return std::round(value / unit) * unit;
+        };
+        tail["ocr"] = {{"seconds", rounded(result.recognition->seconds, 0.001)},
+                       {"pages", result.recognition->pages},
+                       {"mean_confidence", rounded(result.recognition->meanConfidence, 0.1)}};
+    }
     std::string rest = compact(tail);
     rest.front() = ',';
     out << rest << '\n';

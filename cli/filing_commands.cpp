@@ -6,6 +6,7 @@
 #include "core/base/clock.h"
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/document/document_kind.h"
 #include "core/document/document_text.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
@@ -26,7 +27,8 @@ namespace {
 
 // ---- file ----------------------------------------------------------------
 
-constexpr char fileUsage[] = "file PDF --date D --amount A --vendor V [--memo M] [--save-dir DIR]";
+constexpr char fileUsage[] =
+    "file PDF|IMAGE --date D --amount A --vendor V [--memo M] [--save-dir DIR]";
 
 struct FileCommand {
     QString pdf;
@@ -41,7 +43,7 @@ FileCommand parseFileCommand(const QStringList& args) {
                    QStringLiteral("--memo"), QStringLiteral("--save-dir")},
                   {});
     if (parsed.positional.size() != 1) {
-        throw UsageError(QStringLiteral("exactly one PDF is required"));
+        throw UsageError(QStringLiteral("exactly one PDF or image is required"));
     }
     FileCommand command;
     command.pdf = QDir::fromNativeSeparators(parsed.positional.first());
@@ -108,14 +110,16 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     }
     // Read before the move: a registration number in the text is learned for
     // the vendor once the document is filed.
-    // Scans are not recognised here: filing must not wait for OCR.
+    // Scanned PDFs are not recognised here: filing must not wait for OCR. A
+    // photo is: its recognised words become the filed PDF's searchable text.
     DocumentReadOptions readOptions;
-    readOptions.recognizeScans = false;
+    readOptions.recognizeScans = documentKindOf(command.pdf) == DocumentKind::Image;
     const DocumentReadResult read = readDocumentWith(command.pdf, readOptions);
     const QString text = read.status == DocumentReadStatus::Ok ? read.message : QString();
     FilingResult result;
     try {
-        result = fileDocument({command.pdf, *resolved.directory, command.values, fileName});
+        result = fileDocument(
+            {command.pdf, *resolved.directory, command.values, fileName, read.recognizedWords});
     } catch (const std::exception& failure) {
         io.err << renameFailureNotice(failure) << '\n';
         return exitFailed;

@@ -16,15 +16,16 @@ Usage:
       One JSON object per line per file: file, status (ok|not_pdf|no_text|error),
       message, dates, amounts, vendor, and the rule behind each of them
       (date_sources, amount_sources, vendor_source). Exit 0 when every file is
-      ok or no_text. PDFs without text are recognised from their images unless
-      --no-ocr.
+      ok or no_text. Images (JPEG, PNG, TIFF, WebP, HEIC) and PDFs without text
+      are recognised unless --no-ocr; "ocr" then tells how it went.
   quillmarsh-cli extract --text
       Reads JSON strings (one per line) from standard input and prints the
       normalised text with its dates, amounts and vendor.
   quillmarsh-cli name --date D --amount A --vendor V [--memo M]
       Prints the suggested file name (an empty line when none can be formed).
-  quillmarsh-cli file PDF --date D --amount A --vendor V [--memo M] [--save-dir DIR]
+  quillmarsh-cli file PDF|IMAGE --date D --amount A --vendor V [--memo M] [--save-dir DIR]
       Files the PDF into DIR/YYYY/MM like the confirm button; prints the final path.
+      An image is filed as a searchable PDF (a HEIC original is kept beside it).
       A document with exactly one registration number (T and 13 digits) teaches
       that number -> vendor.
   quillmarsh-cli history

@@ -6,13 +6,20 @@ namespace qm {
 namespace {
 
 // "pdf" -> "*.pdf (*.pdf)": the name filter admits exactly the given extensions.
+// "*.pdf *.jpg (*.pdf *.PDF *.jpg *.JPG)": the label in lower case, the
+// patterns in both, because phones and scanners name files "IMG_0001.JPG" and
+// the dialog matches case on Linux.
 QString nameFilter(const QStringList& extensions) {
-    QStringList patterns;
+    QStringList shown;
+    QStringList matched;
     for (const auto& extension : extensions) {
-        patterns << QStringLiteral("*.") + extension;
+        shown << QStringLiteral("*.") + extension;
+        matched << QStringLiteral("*.") + extension.toLower()
+                << QStringLiteral("*.") + extension.toUpper();
     }
-    const auto joined = patterns.join(QLatin1Char(' '));
-    return joined + QStringLiteral(" (") + joined + QLatin1Char(')');
+    matched.removeDuplicates();
+    return shown.join(QLatin1Char(' ')) + QStringLiteral(" (") + matched.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
 }
 
 std::optional<QString> nonEmpty(const QString& path) {

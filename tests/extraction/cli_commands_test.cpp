@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
-    const QStringList files = {file("r.PDF"), file("scan.pdf"), file("bad.pdf"), file("a.pdf.png")};
+    const QStringList files = {file("r.PDF"), file("scan.pdf"), file("bad.pdf"), file("a.pdf.zip")};
     const CommandRun result = run(cli::runExtract, QStringList{"--no-ocr"} + files);
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<Json> lines = jsonLines(result.out);
@@ -86,7 +86,7 @@ TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     EXPECT_EQ(lines[1]["message"], noTextMessage().toStdString());
     EXPECT_EQ(lines[2]["status"], "error");
     EXPECT_EQ(lines[3]["status"], "not_pdf");
-    EXPECT_EQ(lines[3]["message"], notPdfMessage(file("a.pdf.png")).toStdString());
+    EXPECT_EQ(lines[3]["message"], notPdfMessage(file("a.pdf.zip")).toStdString());
     EXPECT_EQ(lines[3]["dates"], Json::array());
     EXPECT_EQ(lines[3]["vendor"], "");
     EXPECT_EQ(lines[3]["date_sources"], Json::array());

@@ -129,7 +129,7 @@ TEST_F(ReadDocument, ReadsEveryPageInOrderAndExtracts) {
 }
 
 TEST_F(ReadDocument, RefusesANameWithoutPdfSuffixWithoutReadingIt) {
-    const QString file = path("scan.pdf.png");
+    const QString file = path("scan.pdf.zip");
     receipt("scan.pdf");
     ASSERT_TRUE(QFile::copy(path("scan.pdf"), file));
     for (const QString& name : QStringList{file, path("missing.txt")}) {

@@ -136,8 +136,12 @@ TEST_P(NameTakenMeanwhile, MovesToTheNextFreeName) {
     }
     FilingAttempt attempt;
     if (notice.isEmpty()) {
-        attempt.result = FilingResult{outcome.targetPath, outcome.targetPath.section(u'/', -1),
-                                      monthFolder(), outcome.sourceKept};
+        attempt.result = FilingResult{outcome.targetPath,
+                                      outcome.targetPath.section(u'/', -1),
+                                      monthFolder(),
+                                      outcome.sourceKept,
+                                      false,
+                                      {}};
         attempt.notice = userNotice(attempt);
     } else {
         attempt.notice = notice;

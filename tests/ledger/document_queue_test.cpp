@@ -8,19 +8,21 @@ using namespace qm;
 
 namespace {
 
-TEST(DocumentQueue, KeepsPdfsInOrderAndRefusesTheRest) {
+TEST(DocumentQueue, KeepsPdfsAndPhotosInOrderAndRefusesTheRest) {
     DocumentQueue queue;
-    const auto added = queue.append({QStringLiteral("/in/a.pdf"), QStringLiteral("/in/b.txt"),
-                                     QStringLiteral("/in/c.PDF"), QStringLiteral("/in/d.pdf.png"),
-                                     QStringLiteral("/in/e.pdf")});
-    EXPECT_EQ(added.queued, (QStringList{QStringLiteral("/in/a.pdf"), QStringLiteral("/in/c.PDF"),
-                                         QStringLiteral("/in/e.pdf")}));
+    const auto added =
+        queue.append({QStringLiteral("/in/a.pdf"), QStringLiteral("/in/b.txt"),
+                      QStringLiteral("/in/c.PDF"), QStringLiteral("/in/d.pdf.zip"),
+                      QStringLiteral("/in/IMG_1.HEIC"), QStringLiteral("/in/e.jpg")});
+    EXPECT_EQ(added.queued,
+              (QStringList{QStringLiteral("/in/a.pdf"), QStringLiteral("/in/c.PDF"),
+                           QStringLiteral("/in/IMG_1.HEIC"), QStringLiteral("/in/e.jpg")}));
     EXPECT_EQ(added.refused,
-              (QStringList{QStringLiteral("/in/b.txt"), QStringLiteral("/in/d.pdf.png")}));
+              (QStringList{QStringLiteral("/in/b.txt"), QStringLiteral("/in/d.pdf.zip")}));
     EXPECT_EQ(refusedFilesNotice(added.refused),
-              QStringLiteral("PDFではないため読み込めません: b.txt、d.pdf.png"));
+              QStringLiteral("PDFではないため読み込めません: b.txt、d.pdf.zip"));
     EXPECT_EQ(queue.takeNext(), QStringLiteral("/in/a.pdf"));
-    EXPECT_EQ(queue.size(), 2);
+    EXPECT_EQ(queue.size(), 3);
 }
 
 TEST(DocumentQueue, AppendsWithoutRepeatsAndRemovesByIndex) {

@@ -34,9 +34,9 @@ protected:
     FiledDocument file(const QString& source) {
         const RenameValues values{
             QStringLiteral("20240501"), QStringLiteral("1100"), QStringLiteral("Amazon"), {}};
-        const FilingResult result =
-            fileDocument({source, m_save.path(), values, suggestedFileName(values)}, fastRetries());
-        return FiledDocument{source, result.targetPath};
+        const FilingResult result = fileDocument(
+            {source, m_save.path(), values, suggestedFileName(values), {}}, fastRetries());
+        return FiledDocument{source, result.targetPath, result.keptOriginalPath};
     }
 
     QTemporaryDir m_save;

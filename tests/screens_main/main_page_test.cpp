@@ -250,7 +250,7 @@ void MainPageTest::droppedItemsAreTakenFromAnywhereOnTheBody() {
 
 void MainPageTest::nonPdfWhileLoadedOnlyChangesTheTextArea_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("double suffix") << "scan.pdf.png";
+    QTest::newRow("double suffix") << "scan.pdf.zip";
     QTest::newRow("text file") << "notes.txt";
 }
 
@@ -316,7 +316,11 @@ void MainPageTest::pickButtonOpensTheDialog() {
     h.dialogs.openAnswers.enqueue(std::nullopt);
     QTest::mouseClick(h.find<QPushButton>(QStringLiteral("pickButton")), Qt::LeftButton);
     QCOMPARE(h.dialogs.openTitles, QStringList{QStringLiteral("領収書PDFを選択")});
-    QCOMPARE(h.dialogs.openExtensions.first(), QStringList{QStringLiteral("pdf")});
+    // PDFs first, then the photo formats.
+    const QStringList extensions = h.dialogs.openExtensions.first();
+    QCOMPARE(extensions.first(), QStringLiteral("pdf"));
+    QVERIFY(extensions.contains(QStringLiteral("jpg")) &&
+            extensions.contains(QStringLiteral("heic")));
     QVERIFY(h.page()->currentFilePath().isEmpty());
 
     h.dialogs.openAnswers.enqueue(path);

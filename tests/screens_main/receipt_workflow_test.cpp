@@ -113,12 +113,12 @@ private slots:
         const QString a = h.receipt(QStringLiteral("a.pdf"));
         const QString c = h.receipt(QStringLiteral("c.pdf"));
         const QString e = h.receipt(QStringLiteral("e.pdf"));
-        h.drop({a, h.inbox(QStringLiteral("b.txt")), c, h.inbox(QStringLiteral("d.png")), e});
+        h.drop({a, h.inbox(QStringLiteral("b.txt")), c, h.inbox(QStringLiteral("d.gif")), e});
         QVERIFY(h.settled());
         QCOMPARE(h.page()->currentFilePath(), a);
         QCOMPARE(h.page()->workflow().queue().paths(), (QStringList{c, e}));
         QCOMPARE(h.notices()->visibleText(),
-                 QStringLiteral("PDFではないため読み込めません: b.txt、d.png"));
+                 QStringLiteral("PDFではないため読み込めません: b.txt、d.gif"));
         QCOMPARE(h.notices()->queuedCount(), 0);
         auto* panel = h.find<QueuePanel>(QStringLiteral("queuePanel"));
         QVERIFY(panel->isVisible());

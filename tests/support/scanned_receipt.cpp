@@ -1,9 +1,11 @@
 #include "scanned_receipt.h"
 
 #include <QFont>
+#include <QLinearGradient>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPolygonF>
 #include <QRandomGenerator>
 #include <QTransform>
 #include <cmath>
@@ -81,6 +83,42 @@ QImage scannedReceipt(const QStringList& lines, int dotsPerInch, double degrees)
     grey.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
     grey.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
     return grey;
+}
+
+QImage photographedReceipt(const QImage& receipt, double degrees) {
+    const QSizeF paper = receipt.size();
+    QImage photo(int(paper.width() * 1.6), int(paper.height() * 1.3), QImage::Format_RGB32);
+    photo.fill(QColor(58, 52, 48));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The far (top) edge 8 % narrower than the near one, then the turn.
+    const QPointF centre(photo.width() / 2.0, photo.height() / 2.0);
+    const double inset = paper.width() * 0.04;
+    QPolygonF seen({QPointF(inset, 0), QPointF(paper.width() - inset, 0),
+                    QPointF(paper.width(), paper.height()), QPointF(0, paper.height())});
+    seen.translate(centre - QPointF(paper.width() / 2.0, paper.height() / 2.0));
+    seen = QTransform()
+               .translate(centre.x(), centre.y())
+               .rotate(-degrees)
+               .translate(-centre.x(), -centre.y())
+               .map(seen);
+    QTransform onDesk;
+    const QRectF flat(QPointF(0, 0), paper);
+    QTransform::quadToQuad(
+        QPolygonF({flat.topLeft(), flat.topRight(), flat.bottomRight(), flat.bottomLeft()}), seen,
+        onDesk);
+    painter.setTransform(onDesk);
+    painter.drawImage(QPointF(0, 0), receipt);
+    painter.resetTransform();
+    QLinearGradient light(0, 0, photo.width(), photo.height());
+    light.setColorAt(0, QColor(255, 255, 255));
+    light.setColorAt(1, QColor(150, 145, 140));
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(photo.rect(), light);
+    painter.end();
+    photo.setDotsPerMeterX(2835); // 72 dpi, what phones write
+    photo.setDotsPerMeterY(2835);
+    return photo.convertToFormat(QImage::Format_RGB888);
 }
 
 QImage blankScan(int dotsPerInch) {

@@ -15,6 +15,12 @@ const QStringList& appleStoreReceiptLines();
 // light deterministic noise.
 QImage scannedReceipt(const QStringList& lines, int dotsPerInch = 200, double degrees = 1.0);
 
+// The receipt (a scannedReceipt, turned by 0) as a phone photographs it: in
+// colour on a dark desk, turned by `degrees`, seen a little from below (its
+// far edge narrower), the light falling off towards one side. No resolution
+// is stated, as phones state none worth having.
+QImage photographedReceipt(const QImage& receipt, double degrees);
+
 // A white page of the same kind, without any ink.
 QImage blankScan(int dotsPerInch = 100);
 

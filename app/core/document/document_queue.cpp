@@ -1,5 +1,6 @@
 #include "core/document/document_queue.h"
 
+#include "core/document/document_kind.h"
 #include "core/document/document_text.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace qm {
 DocumentQueue::Added DocumentQueue::append(const QStringList& paths, const QString& current) {
     Added added;
     for (const QString& path : paths) {
-        if (!hasPdfSuffix(path)) {
+        if (!isSupportedDocument(path)) {
             added.refused.append(path);
         } else if (path != current && !m_paths.contains(path)) {
             m_paths.append(path);

@@ -15,7 +15,7 @@ public:
         QStringList refused; // paths that are not PDFs
     };
 
-    // Appends the PDFs among `paths` (".pdf" in any letter case); a path
+    // Appends the PDFs and images among `paths` (document_kind.h); a path
     // already waiting, or equal to `current`, is not added twice.
     Added append(const QStringList& paths, const QString& current = {});
 

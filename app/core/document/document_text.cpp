@@ -2,6 +2,7 @@
 
 #include "core/base/text_trim.h"
 #include "core/document/document_file.h"
+#include "core/document/document_kind.h"
 #include "core/document/pdf_text.h"
 #include "core/document/unicode_normalization.h"
 #include "core/extraction/extraction_patterns.h"
@@ -11,6 +12,7 @@
 #include "core/ocr/scan_recognition_module.h"
 #include "core/regex/ecma_regex.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <optional>
 #include <utility>
@@ -99,6 +101,33 @@ public:
         fillFields(m_scanner.finish(), result);
         result.message = notice;
         result.recognizedFromImage = !notice.isEmpty();
+        result.recognition = m_recognition;
+        result.recognizedWords = std::move(m_words);
+        return result;
+    }
+
+    // An image document: its recognised pages are the document's pages.
+    DocumentReadResult finishImage(const QByteArray& imageBytes) {
+        const std::optional<QString> notice = recognizeImage(imageBytes);
+        if (!notice)
+            return cancelledRead();
+        for (QString& page : m_waiting)
+            pass(std::move(page));
+        m_waiting.clear();
+        if (!m_anyText) {
+            DocumentReadResult result;
+            result.status = DocumentReadStatus::NoText;
+            result.message = imageNoTextMessage();
+            result.recognition = m_recognition;
+            return result;
+        }
+        DocumentReadResult result;
+        result.status = DocumentReadStatus::Ok;
+        fillFields(m_scanner.finish(), result);
+        result.message = *notice;
+        result.recognizedFromImage = true;
+        result.recognition = m_recognition;
+        result.recognizedWords = std::move(m_words);
         return result;
     }
 
@@ -116,10 +145,15 @@ private:
     // "" when nothing was, nothing when the read was cancelled.
     std::optional<QString> recognizeTextless(const QByteArray& pdfBytes) {
         const QList<int> toRecognize = m_textless.mid(0, maxRecognizedPages);
-        const ScanRecognition scan = recognizeScannedPagesInModule(
+        QElapsedTimer clock;
+        clock.start();
+        ScanRecognition scan = recognizeScannedPagesInModule(
             pdfBytes, toRecognize, {m_options.recognitionProgress, m_options.isCancelled});
         if (scan.cancelled)
             return std::nullopt;
+        keepRecognition(scan, clock.nsecsElapsed() / 1e9);
+        for (RecognizedWord& word : m_words)
+            word.page = toRecognize[word.page];
         bool anyRecognized = false;
         for (qsizetype i = 0; i < scan.pageTexts.size(); ++i) {
             // Normalised already: normalising the waiting page again leaves it as it is.
@@ -136,8 +170,40 @@ private:
         return notice;
     }
 
+    // Recognises an image file's pages into the waiting pages: the notice
+    // lines, nothing when the read was cancelled.
+    std::optional<QString> recognizeImage(const QByteArray& imageBytes) {
+        if (!m_options.recognizeScans)
+            return QString();
+        QElapsedTimer clock;
+        clock.start();
+        ScanRecognition scan = recognizeImagePagesInModule(
+            imageBytes, {m_options.recognitionProgress, m_options.isCancelled});
+        if (scan.cancelled)
+            return std::nullopt;
+        keepRecognition(scan, clock.nsecsElapsed() / 1e9);
+        for (const QString& page : std::as_const(scan.pageTexts))
+            m_waiting.append(cleanRecognizedText(normalizeDocumentText(page)));
+        QString notice = recognizedTextNotice() + QLatin1Char('\n');
+        if (scan.pageCount > scan.pageTexts.size())
+            notice += recognitionLimitNotice(scan.pageCount, int(scan.pageTexts.size())) +
+                      QLatin1Char('\n');
+        return notice;
+    }
+
+    void keepRecognition(ScanRecognition& scan, double seconds) {
+        m_recognition = DocumentReadResult::Recognition{seconds, int(scan.pageTexts.size()),
+                                                        scan.meanConfidence};
+        m_words = std::move(scan.words);
+        // Each word as the text reads: "\1.650" is "¥1,650" on the page too.
+        for (RecognizedWord& word : m_words)
+            word.text = cleanRecognizedText(normalizeDocumentText(word.text));
+    }
+
     const DocumentReadOptions& m_options;
     DocumentTextSink& m_sink;
+    std::optional<DocumentReadResult::Recognition> m_recognition;
+    RecognizedWords m_words;
     FieldScanner m_scanner;
     bool m_anyText = false;
     QStringList m_waiting; // raw page texts from m_firstWaiting on
@@ -178,6 +244,16 @@ bool hasPdfSuffix(const QString& path) {
 
 QString notPdfMessage(const QString& path) {
     return QStringLiteral("エラー: PDFファイルではありません (") + path + QLatin1Char(')');
+}
+
+QString imageNoTextMessage() {
+    return QStringLiteral("この画像からは文字を読み取れませんでした。\n"
+                          "\n"
+                          "ピントが合っていない、暗い、文字が小さすぎる\n"
+                          "などの可能性があります。\n"
+                          "\n"
+                          "日付・金額・取引先を手入力してください。\n"
+                          "入力後は通常どおりリネーム・保存できます。");
 }
 
 QString noTextMessage() {
@@ -233,7 +309,8 @@ DocumentReadResult readDocument(const QString& path) {
 
 DocumentReadResult readDocumentInto(const QString& path, const DocumentReadOptions& options,
                                     DocumentTextSink& sink) {
-    if (!hasPdfSuffix(path)) {
+    const DocumentKind kind = documentKindOf(path);
+    if (kind == DocumentKind::Unsupported) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;
         result.message = notPdfMessage(path);
@@ -242,6 +319,8 @@ DocumentReadResult readDocumentInto(const QString& path, const DocumentReadOptio
     try {
         const QByteArray bytes = readWholeFile(path);
         PageFlow flow(options, sink);
+        if (kind == DocumentKind::Image)
+            return flow.finishImage(bytes);
         PdfTextReader::readPagesInOrder(
             bytes, options.isCancelled,
             [&flow](int pageIndex, QString text) { flow.take(pageIndex, std::move(text)); });

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "core/extraction/learned_vendors.h"
+#include "core/ocr/recognized_word.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 namespace qm {
 
 // How reading a dropped or picked document ended.
 enum class DocumentReadStatus {
     Ok,        // text found; candidates extracted
-    NotPdf,    // the name does not end in ".pdf" (any case); nothing was read
-    NoText,    // a PDF without text (images only, outlines, or no pages)
+    NotPdf,    // neither a PDF nor an image by its name (document_kind.h); nothing was read
+    NoText,    // a PDF without text (images only, outlines, or no pages), or an image
+               // in which nothing was recognised
     Error,     // unreadable file, damaged PDF, password needed, ...
     Cancelled, // the caller stopped the read; nothing to show
 };
@@ -34,6 +37,17 @@ struct DocumentReadResult {
     QStringList dateSources;
     QStringList amountSources;
     QString vendorSource;
+    // Recognised documents (an image, or a PDF with pages without text): how
+    // the recognition went, and the words it read with their places (for an
+    // image's searchable PDF and for pointing at a value on the page). Words
+    // of a PDF carry the page index in the document.
+    struct Recognition {
+        double seconds = 0;
+        int pages = 0;
+        double meanConfidence = 0;
+    };
+    std::optional<Recognition> recognition;
+    RecognizedWords recognizedWords;
 };
 
 struct DocumentReadOptions {
@@ -58,6 +72,9 @@ QString notPdfMessage(const QString& path);
 
 // The nine-line message for a PDF without text.
 QString noTextMessage();
+
+// The message for an image in which nothing could be recognised.
+QString imageNoTextMessage();
 
 // "※画像から文字認識したテキストです。内容を確認してください。", the first line
 // above recognised text.
@@ -89,7 +106,9 @@ QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& is
 // texts, normalisation, the three extractors. Pages without text are
 // recognised from their images (unless the options turn that off; at most
 // maxRecognizedPages of them), and the recognised text is cleaned of typical
-// misreadings before extraction.
+// misreadings before extraction. An image document (a photo or a scan) is
+// recognised whole (its first maxRecognizedPages images); with recognition
+// turned off it has no text.
 // Blocking: call it off the UI thread. Never throws.
 DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options);
 

@@ -1,5 +1,6 @@
 #include "core/document/reader_process.h"
 
+#include "core/document/document_kind.h"
 #include "core/document/reader_protocol.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
                                         const std::function<bool()>& isCancelled,
                                         const std::function<void(int, int)>& progress,
                                         bool recognizeScans, const QString& settingsFile) {
-    if (!hasPdfSuffix(path)) {
+    if (!isSupportedDocument(path)) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;
         result.message = notPdfMessage(path);

@@ -33,6 +33,49 @@ std::optional<DocumentReadStatus> statusFromName(const QString& name) {
     return std::nullopt;
 }
 
+// Each word as [page, left, top, width, height, confidence, text], the box
+// in fractions of the page: a receipt has a few hundred words, and named
+// fields would triple the line.
+QJsonArray wordsArray(const RecognizedWords& words) {
+    QJsonArray array;
+    for (const RecognizedWord& word : words)
+        array.append(QJsonArray{word.page, word.box.x(), word.box.y(), word.box.width(),
+                                word.box.height(), word.confidence, word.text});
+    return array;
+}
+
+RecognizedWords wordsFrom(const QJsonArray& array) {
+    RecognizedWords words;
+    for (const QJsonValue& value : array) {
+        const QJsonArray fields = value.toArray();
+        if (fields.size() != 7 || !fields[6].isString())
+            continue;
+        words.append({fields[0].toInt(),
+                      QRectF(fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(),
+                             fields[4].toDouble()),
+                      fields[6].toString(), fields[5].toDouble()});
+    }
+    return words;
+}
+
+QJsonValue recognitionValue(const std::optional<DocumentReadResult::Recognition>& recognition) {
+    if (!recognition)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("seconds"), recognition->seconds},
+                       {QStringLiteral("pages"), recognition->pages},
+                       {QStringLiteral("meanConfidence"), recognition->meanConfidence}};
+}
+
+std::optional<DocumentReadResult::Recognition> recognitionFrom(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    return DocumentReadResult::Recognition{
+        object.value(QStringLiteral("seconds")).toDouble(),
+        object.value(QStringLiteral("pages")).toInt(),
+        object.value(QStringLiteral("meanConfidence")).toDouble()};
+}
+
 QByteArray compactLine(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -56,7 +99,9 @@ QByteArray resultLine(const DocumentReadResult& result) {
         {QStringLiteral("recognizedFromImage"), result.recognizedFromImage},
         {QStringLiteral("dateSources"), QJsonArray::fromStringList(result.dateSources)},
         {QStringLiteral("amountSources"), QJsonArray::fromStringList(result.amountSources)},
-        {QStringLiteral("vendorSource"), result.vendorSource}});
+        {QStringLiteral("vendorSource"), result.vendorSource},
+        {QStringLiteral("recognition"), recognitionValue(result.recognition)},
+        {QStringLiteral("words"), wordsArray(result.recognizedWords)}});
 }
 
 std::optional<Line> parseLine(const QByteArray& line) {
@@ -94,6 +139,8 @@ std::optional<Line> parseLine(const QByteArray& line) {
     result.dateSources = strings("dateSources");
     result.amountSources = strings("amountSources");
     result.vendorSource = object.value(QStringLiteral("vendorSource")).toString();
+    result.recognition = recognitionFrom(object.value(QStringLiteral("recognition")));
+    result.recognizedWords = wordsFrom(object.value(QStringLiteral("words")).toArray());
     return parsed;
 }
 

@@ -3,8 +3,13 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
 #include "core/base/text_checks.h"
+#include "core/document/document_kind.h"
 #include "core/filing/native_file_ops.h"
 #include "core/filing/save_folder.h"
+#include "core/ocr/scan_recognition_module.h"
+#include "core/pdf/poppler_document.h"
+
+#include <poppler/cpp/poppler-document.h>
 
 #include <QDate>
 #include <QDir>
@@ -122,6 +127,52 @@ void ensureFolder(const QString& folder) {
     debugLog(QStringLiteral("月別フォルダを作成: ") + folder);
 }
 
+// The image as a searchable PDF, refused unless the PDF opens again with all
+// its pages.
+QByteArray imageAsPdf(const QByteArray& imageBytes, const RecognizedWords& words) {
+    QByteArray pdf;
+    try {
+        pdf = searchablePdfFromImageInModule(imageBytes, words);
+        if (openPdfDocument(pdf)->pages() < 1)
+            throw DocumentReadError(QStringLiteral("ページがありません"));
+    } catch (const DocumentReadError& error) {
+        throw AppException(QStringLiteral("画像をPDFにできません: ") + error.description());
+    }
+    return pdf;
+}
+
+// A photo or scan goes in as a PDF; a HEIC original, which the PDF holds only
+// converted, goes beside it under the same name.
+MoveOutcome fileImage(const FilingRequest& request, const QString& target,
+                      const MoveOptions& options, QString* keptOriginal) {
+    const bool heic = request.sourcePath.endsWith(QStringLiteral(".heic"), Qt::CaseInsensitive) ||
+                      request.sourcePath.endsWith(QStringLiteral(".heif"), Qt::CaseInsensitive);
+    ConvertOptions convert;
+    const RecognizedWords& words = request.recognizedWords;
+    convert.convert = [&words](const QByteArray& bytes) { return imageAsPdf(bytes, words); };
+    convert.removeSource = !heic;
+    MoveOutcome outcome = convertIntoPlace(request.sourcePath, target, convert, options);
+    if (!heic || outcome.sourceChanged)
+        return outcome;
+    const QString pdf = outcome.targetPath;
+    const QString suffix = request.sourcePath.mid(request.sourcePath.lastIndexOf(u'.'));
+    const QString beside = pdf.left(pdf.size() - 4) + suffix.toLower();
+    try {
+        MoveOptions keep = options;
+        keep.freeNameBase.clear();
+        const MoveOutcome moved =
+            safelyMoveFile(request.sourcePath, getUniqueFilePath(beside), keep);
+        *keptOriginal = moved.targetPath;
+        outcome.sourceKept = moved.sourceKept;
+    } catch (const std::exception& failure) {
+        // The PDF is filed; the original simply stays where it was.
+        debugLog(QStringLiteral("警告: HEICの元画像を保存先に移せなかったため、元の場所に残す: ") +
+                 describeFailure(failure));
+        outcome.sourceKept = true;
+    }
+    return outcome;
+}
+
 } // namespace
 
 void logConfirmation(const RenameValues& values, const QString& fileName) {
@@ -154,7 +205,10 @@ FilingResult fileDocument(const FilingRequest& request, const MoveOptions& optio
     const QString target = getUniqueFilePath(requestedTarget);
     MoveOptions moveOptions = options;
     moveOptions.freeNameBase = requestedTarget;
-    const MoveOutcome outcome = safelyMoveFile(request.sourcePath, target, moveOptions);
+    QString keptOriginal;
+    const MoveOutcome outcome = documentKindOf(request.sourcePath) == DocumentKind::Image
+                                    ? fileImage(request, target, moveOptions, &keptOriginal)
+                                    : safelyMoveFile(request.sourcePath, target, moveOptions);
     debugLog(QStringLiteral("リネーム成功: ") + outcome.targetPath);
 
     FilingResult result;
@@ -163,6 +217,7 @@ FilingResult fileDocument(const FilingRequest& request, const MoveOptions& optio
     result.subPath = subPath;
     result.sourceKept = outcome.sourceKept;
     result.sourceChanged = outcome.sourceChanged;
+    result.keptOriginalPath = keptOriginal;
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/extraction/file_name_suggestion.h"
+#include "core/ocr/recognized_word.h"
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -56,12 +58,34 @@ struct MoveOutcome {
 MoveOutcome safelyMoveFile(const QString& source, const QString& target,
                            const MoveOptions& options = {});
 
+// How convertIntoPlace turns the source into what is filed.
+struct ConvertOptions {
+    // The filed bytes from the source's bytes; throws to refuse.
+    std::function<QByteArray(const QByteArray&)> convert;
+    // Delete the source once the converted file has its name (the caller
+    // keeps it otherwise, and moves it where it belongs).
+    bool removeSource = true;
+};
+
+// safelyMoveFile for a document that is filed in another form (a photo as a
+// PDF): the source is read, converted, written to a temporary file beside
+// the target, flushed to the disk and read back, and only then given the
+// target's name (never replacing a file, the free-name rules of
+// safelyMoveFile). The source is deleted last, and kept when it changed
+// meanwhile (sourceChanged) or cannot be deleted (sourceKept). Nothing is
+// left behind when anything fails before the name is given. Blocking.
+MoveOutcome convertIntoPlace(const QString& source, const QString& target,
+                             const ConvertOptions& convert, const MoveOptions& options = {});
+
 // Everything the confirm button needs, captured on the UI thread.
 struct FilingRequest {
     QString sourcePath;
     QString saveDirectory; // resolved save folder
     RenameValues values;
     QString fileName; // the suggested name, taken when confirming
+    // For a photo or scan, the words its reading recognised: they become the
+    // filed PDF's searchable text.
+    RecognizedWords recognizedWords;
 };
 
 struct FilingResult {
@@ -70,6 +94,9 @@ struct FilingResult {
     QString subPath;            // "YYYY/MM"
     bool sourceKept = false;    // the document now exists twice (see MoveOutcome)
     bool sourceChanged = false; // ... because the source changed after the copy
+    // A HEIC photo, which the PDF holds only as a JPEG: the original, kept
+    // beside the PDF under the same name; empty otherwise.
+    QString keptOriginalPath;
 };
 
 // What to tell the user when a filed document still exists at its source as
@@ -81,10 +108,11 @@ QString sourceKeptWarning(const FilingResult& result, const QString& sourcePath)
 void logConfirmation(const RenameValues& values, const QString& fileName);
 
 // Month folder, free name, move and the "リネーム成功: " line (the steps after
-// the save folder is resolved). A date or amount containing "/", "\\" or ".."
-// is refused before anything is created, as are a date that is not a real day
-// written YYYYMMDD and an amount that is not ASCII digits (with two decimals
-// for documents in dollars).
+// the save folder is resolved). An image document (a photo or a scan) is filed
+// as a PDF with its recognised words as searchable text (convertIntoPlace); a
+// HEIC photo's original goes beside it under the PDF's name. A date or amount containing "/", "\\"
+// or ".." is refused before anything is created, as are a date that is not a real day written
+// YYYYMMDD and an amount that is not ASCII digits (with two decimals for documents in dollars).
 // Blocking; throws on failure. The caller shows
 // renameFailureNotice(failure) for anything thrown.
 FilingResult fileDocument(const FilingRequest& request, const MoveOptions& options = {});

@@ -250,3 +250,62 @@ MoveOutcome safelyMoveFile(const QString& source, const QString& target,
 }
 
 } // namespace qm
+
+namespace qm {
+
+MoveOutcome convertIntoPlace(const QString& source, const QString& target,
+                             const ConvertOptions& convert, const MoveOptions& options) {
+    const QString base = options.freeNameBase.isEmpty() ? target : options.freeNameBase;
+    detail::removeStaleTemporaries(folderOf(target));
+    if (native::probeEntry(source) == native::EntryKind::Other) {
+        throw copyError(source, target, QStringLiteral("OS Error: not a file"));
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw copyError(source, target, in.errorString());
+    }
+    const SourceWatch watch(source, in);
+    if (!watch.unchanged()) {
+        throw sourceStillBeingWritten(source);
+    }
+    const QByteArray original = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        throw copyError(source, target, in.errorString());
+    }
+    const QByteArray converted = convert.convert(original);
+
+    detail::CopyTemporary temporary(folderOf(target), source, target);
+    QFile& out = temporary.file();
+    if (out.write(converted) != converted.size() || !flushToDisk(out)) {
+        throw copyError(source, target, out.errorString());
+    }
+    if (options.stepReached) {
+        options.stepReached(MoveStep::Copied);
+    }
+    // What reached the disk is read back before it gets a name.
+    if (!out.seek(0) || out.readAll() != converted) {
+        throw copyFailed();
+    }
+    if (!watch.unchanged()) {
+        throw sourceStillBeingWritten(source);
+    }
+    const QString published = temporary.publish(target, base);
+    if (options.stepReached) {
+        options.stepReached(MoveStep::Published);
+    }
+    if (!watch.unchanged()) {
+        debugLog(QStringLiteral("警告: 変換後に元ファイルが変更されたため、元ファイルを残す: ") +
+                 source);
+        MoveOutcome outcome{published, true, true};
+        outcome.sourceChanged = true;
+        return outcome;
+    }
+    in.close();
+    if (!convert.removeSource) {
+        return MoveOutcome{published, true, false};
+    }
+    const bool sourceDeleted = deleteSource(source, options);
+    return MoveOutcome{published, true, !sourceDeleted};
+}
+
+} // namespace qm

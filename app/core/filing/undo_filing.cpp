@@ -2,6 +2,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/document/document_kind.h"
 #include "core/filing/native_file_ops.h"
 
 #include <QFile>
@@ -36,6 +37,60 @@ QString folderOf(const QString& path) {
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// Removes the filed file, which the original makes needless.
+void removeFiled(const QString& path) {
+    const QString error = native::removeFile(path);
+    if (!error.isEmpty()) {
+        throw FileSystemError(
+            QStringLiteral("Cannot delete file, path = '%1' (%2)").arg(path, error), path);
+    }
+    debugLog(QStringLiteral("取り消し: 元のファイルが残っていたため保存したコピーを削除: ") + path);
+}
+
+// Moves `from` back to `to` (or its first free variant); when `to` still
+// holds the same content, `from` is removed instead.
+UndoOutcome putBack(const QString& from, const QString& to, const MoveOptions& options) {
+    if (native::isPlainFile(to) && sameContent(to, from)) {
+        removeFiled(from);
+        return UndoOutcome{to, false, true, false};
+    }
+    MoveOptions moveOptions = options;
+    moveOptions.freeNameBase = to;
+    const MoveOutcome moved = safelyMoveFile(from, getUniqueFilePath(to), moveOptions);
+    debugLog(QStringLiteral("取り消し: ") + from + QStringLiteral(" → ") + moved.targetPath);
+    return UndoOutcome{moved.targetPath, moved.copied, false, moved.sourceKept};
+}
+
+// Whether the filed PDF carries the photo's own bytes (a JPEG goes in as it is).
+bool pdfHoldsImage(const QString& pdfPath, const QString& imagePath) {
+    QFile pdf(pdfPath);
+    QFile image(imagePath);
+    if (!pdf.open(QIODevice::ReadOnly) || !image.open(QIODevice::ReadOnly) ||
+        image.size() > pdf.size())
+        return false;
+    const QByteArray imageBytes = image.readAll();
+    return !imageBytes.isEmpty() && pdf.readAll().contains(imageBytes);
+}
+
+// A photo filed as a PDF. A HEIC original kept beside the PDF goes back and
+// the PDF, made from it, goes. Otherwise the photo is gone (the PDF holds it)
+// and the PDF goes back in its place under the photo's name with ".pdf"; if
+// the photo is still there and the PDF holds its very bytes, the PDF goes.
+UndoOutcome undoImageFiling(const FiledDocument& filed, const MoveOptions& options) {
+    if (!filed.keptOriginalPath.isEmpty() && native::isPlainFile(filed.keptOriginalPath)) {
+        const UndoOutcome outcome = putBack(filed.keptOriginalPath, filed.originalPath, options);
+        removeFiled(filed.filedPath);
+        return outcome;
+    }
+    if (native::isPlainFile(filed.originalPath) &&
+        pdfHoldsImage(filed.filedPath, filed.originalPath)) {
+        removeFiled(filed.filedPath);
+        return UndoOutcome{filed.originalPath, false, true, false};
+    }
+    const qsizetype dot = filed.originalPath.lastIndexOf(u'.');
+    return putBack(filed.filedPath, filed.originalPath.left(dot) + QStringLiteral(".pdf"), options);
+}
+
 } // namespace
 
 UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options) {
@@ -46,27 +101,10 @@ UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options) {
     if (!QFileInfo(folder).isDir()) {
         throw AppException(QStringLiteral("元のフォルダが見つかりません: ") + folder);
     }
-
-    if (native::isPlainFile(filed.originalPath) &&
-        sameContent(filed.originalPath, filed.filedPath)) {
-        const QString error = native::removeFile(filed.filedPath);
-        if (!error.isEmpty()) {
-            throw FileSystemError(
-                QStringLiteral("Cannot delete file, path = '%1' (%2)").arg(filed.filedPath, error),
-                filed.filedPath);
-        }
-        debugLog(QStringLiteral("取り消し: 元のファイルが残っていたため保存したコピーを削除: ") +
-                 filed.filedPath);
-        return UndoOutcome{filed.originalPath, false, true, false};
-    }
-
-    MoveOptions moveOptions = options;
-    moveOptions.freeNameBase = filed.originalPath;
-    const MoveOutcome moved =
-        safelyMoveFile(filed.filedPath, getUniqueFilePath(filed.originalPath), moveOptions);
-    debugLog(QStringLiteral("取り消し: ") + filed.filedPath + QStringLiteral(" → ") +
-             moved.targetPath);
-    return UndoOutcome{moved.targetPath, moved.copied, false, moved.sourceKept};
+    if (documentKindOf(filed.originalPath) == DocumentKind::Image &&
+        documentKindOf(filed.filedPath) == DocumentKind::Pdf)
+        return undoImageFiling(filed, options);
+    return putBack(filed.filedPath, filed.originalPath, options);
 }
 
 } // namespace qm

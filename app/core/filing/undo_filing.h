@@ -10,6 +10,8 @@ namespace qm {
 struct FiledDocument {
     QString originalPath; // where the document was dropped or picked
     QString filedPath;    // where the filing put it
+    // A HEIC photo's original, kept beside the filed PDF; empty otherwise.
+    QString keptOriginalPath;
 };
 
 struct UndoOutcome {
@@ -25,7 +27,9 @@ struct UndoOutcome {
 // been taken meanwhile, the first free name_2 ... name_100 is used; across
 // file systems the verified copy-and-delete of safelyMoveFile runs. When the
 // original is still in place with the same content (the filing copied it and
-// could not delete it), the filed copy is removed instead.
+// could not delete it), the filed copy is removed instead. A photo filed as a
+// PDF comes back as its kept HEIC original, or else as the PDF under the
+// photo's name with ".pdf" (the photo itself is in it).
 // Throws AppException with the Japanese reason when the document cannot go
 // back (it then stays filed): the filed file is gone, the original folder no
 // longer exists. File-system failures come as FileSystemError. Blocking; run

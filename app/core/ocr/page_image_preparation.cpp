@@ -1,186 +1,384 @@
 #include "core/ocr/page_image_preparation.h"
 
-#include <QTransform>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QLineF>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace qm {
 namespace {
 
-// The skew search works on a copy about this wide: enough for the row
-// profile of receipt lines, cheap for 40 trial angles.
-constexpr int skewSearchWidth = 1000;
-constexpr double skewStepDegrees = 0.1;
-constexpr double smallestCorrectedSkew = 0.1;
-
-double radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
+// A view of the image's pixels; the image must outlive it and stay unchanged.
+cv::Mat viewOf(const QImage& grey) {
+    return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
+                   size_t(grey.bytesPerLine()));
 }
 
-struct InkPoint {
-    int x;
-    int y;
+QImage imageOf(const cv::Mat& mat) {
+    const QImage view(mat.data, mat.cols, mat.rows, int(mat.step), QImage::Format_Grayscale8);
+    return view.copy();
+}
+
+cv::Mat reducedTo(const cv::Mat& image, double longSide, double* scale) {
+    *scale = std::min(1.0, longSide / std::max(image.cols, image.rows));
+    if (*scale >= 1.0)
+        return image;
+    cv::Mat reduced;
+    cv::resize(image, reduced, {}, *scale, *scale, cv::INTER_AREA);
+    return reduced;
+}
+
+QTransform transformOf(const cv::Matx33d& m) {
+    return QTransform(m(0, 0), m(1, 0), m(2, 0), m(0, 1), m(1, 1), m(2, 1), m(0, 2), m(1, 2),
+                      m(2, 2));
+}
+
+cv::Matx33d scaling(double factor) {
+    return {factor, 0, 0, 0, factor, 0, 0, 0, 1};
+}
+
+// Turns `degrees` counter-clockwise about the centre of a width × height image
+// and moves the result so that all of it lands inside the returned size.
+cv::Matx33d turnFittingAll(double degrees, cv::Size size, cv::Size* fitted) {
+    const cv::Point2f centre(float(size.width) / 2.0f, float(size.height) / 2.0f);
+    const cv::Mat rotation = cv::getRotationMatrix2D(centre, degrees, 1.0);
+    const cv::Rect2f box =
+        cv::RotatedRect(centre, cv::Size2f(size), float(-degrees)).boundingRect2f();
+    cv::Matx33d turn = cv::Matx33d::eye();
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            turn(r, c) = rotation.at<double>(r, c);
+    turn(0, 2) += box.width / 2.0 - centre.x;
+    turn(1, 2) += box.height / 2.0 - centre.y;
+    *fitted = cv::Size(int(std::ceil(box.width)), int(std::ceil(box.height)));
+    return turn;
+}
+
+cv::Mat warpedWhite(const cv::Mat& source, const cv::Matx33d& map, cv::Size size) {
+    cv::Mat out;
+    cv::warpPerspective(source, out, map, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                        cv::Scalar(255));
+    return out;
+}
+
+// Ink as 255 on 0, the form the profile and blob measures count.
+cv::Mat inkOf(const cv::Mat& grey) {
+    cv::Mat ink;
+    cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    return ink;
+}
+
+// How sharply the ink's rows separate into lines and gaps: the variance of
+// the rows' share of ink. Shares, not sums, so that a tall page's columns
+// (long sums) do not outweigh its rows when the two are compared.
+double rowSharpness(const cv::Mat& ink) {
+    cv::Mat rows;
+    cv::reduce(ink, rows, 1, cv::REDUCE_AVG, CV_64F);
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(rows, mean, deviation);
+    return deviation[0] * deviation[0];
+}
+
+double sharpnessAt(const cv::Mat& ink, double degrees) {
+    const cv::Point2f centre(float(ink.cols) / 2.0f, float(ink.rows) / 2.0f);
+    cv::Mat turned;
+    cv::warpAffine(ink, turned, cv::getRotationMatrix2D(centre, -degrees, 1.0), ink.size(),
+                   cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    return rowSharpness(turned);
+}
+
+// The lean of the text lines and how sharp their rows are at it.
+struct Lean {
+    double degrees = 0;
+    double sharpness = 0;
 };
 
-std::vector<InkPoint> inkPoints(const QImage& grey, int threshold) {
-    std::vector<InkPoint> points;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            if (row[x] < threshold)
-                points.push_back({x, y});
-    }
-    return points;
-}
-
-// Sum of squared row counts after shearing the ink so that lines leaning by
-// the angle become horizontal; largest at the true lean.
-double rowProfileSharpness(const std::vector<InkPoint>& ink, int width, int height,
-                           double degrees) {
-    const double slope = std::tan(radians(degrees));
-    const int margin = int(std::ceil(std::abs(slope) * width)) + 1;
-    std::vector<int> rows(size_t(height + 2 * margin), 0);
-    for (const InkPoint& p : ink) {
-        const int row = int(std::lround(p.y + slope * (p.x - width / 2.0))) + margin;
-        if (row >= 0 && row < int(rows.size()))
-            ++rows[size_t(row)];
-    }
-    double sharpness = 0;
-    for (int count : rows)
-        sharpness += double(count) * count;
-    return sharpness;
-}
-
-} // namespace
-
-int otsuThreshold(const QImage& grey) {
-    std::array<qint64, 256> histogram{};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            ++histogram[row[x]];
-    }
-    const qint64 total = qint64(grey.width()) * grey.height();
-    if (total == 0)
-        return 128;
-    double sumAll = 0;
-    for (int level = 0; level < 256; ++level)
-        sumAll += double(level) * double(histogram[size_t(level)]);
-    double sumBelow = 0;
-    qint64 countBelow = 0;
-    double bestSpread = -1;
-    int best = 128;
-    for (int level = 0; level < 256; ++level) {
-        countBelow += histogram[size_t(level)];
-        sumBelow += double(level) * double(histogram[size_t(level)]);
-        const qint64 countAbove = total - countBelow;
-        if (countBelow == 0 || countAbove == 0)
-            continue;
-        const double meanBelow = sumBelow / double(countBelow);
-        const double meanAbove = (sumAll - sumBelow) / double(countAbove);
-        const double spread = double(countBelow) * double(countAbove) * (meanBelow - meanAbove) *
-                              (meanBelow - meanAbove);
-        if (spread > bestSpread) {
-            bestSpread = spread;
-            best = level + 1; // darker than level + 1 means "at or below level"
-        }
+Lean bestAngle(const cv::Mat& ink, double from, double to, double step) {
+    Lean best{0.0, -1.0};
+    for (double degrees = from; degrees <= to + step / 2; degrees += step) {
+        const double sharpness = sharpnessAt(ink, degrees);
+        if (sharpness > best.sharpness)
+            best = {degrees, sharpness};
     }
     return best;
 }
 
-double estimateSkewDegrees(const QImage& grey, double maxDegrees) {
-    if (grey.isNull())
-        return 0;
-    const QImage reduced = grey.width() > skewSearchWidth
-                               ? grey.scaledToWidth(skewSearchWidth, Qt::SmoothTransformation)
-                               : grey;
-    const std::vector<InkPoint> ink = inkPoints(reduced, otsuThreshold(reduced));
-    // Too little ink (a blank page) or too much (a photo) has no line profile.
-    const qint64 area = qint64(reduced.width()) * reduced.height();
-    if (ink.size() < 200 || qint64(ink.size()) > area / 2)
-        return 0;
-    double bestDegrees = 0;
-    double bestSharpness =
-        rowProfileSharpness(ink, reduced.width(), reduced.height(), 0.0) * 1.0001;
-    const int steps = int(std::lround(maxDegrees / skewStepDegrees));
-    for (int step = -steps; step <= steps; ++step) {
-        const double degrees = step * skewStepDegrees;
-        const double sharpness =
-            rowProfileSharpness(ink, reduced.width(), reduced.height(), degrees);
-        if (sharpness > bestSharpness) {
-            bestSharpness = sharpness;
-            bestDegrees = degrees;
-        }
+bool hasInk(const cv::Mat& ink) {
+    return cv::countNonZero(ink) >= int(ink.total() / 500);
+}
+
+// Coarse, then fine around the best coarse angle.
+Lean bestLean(const cv::Mat& ink, double maxDegrees) {
+    const Lean coarse = bestAngle(ink, -maxDegrees, maxDegrees, 0.5);
+    Lean fine = bestAngle(ink, coarse.degrees - 0.5, coarse.degrees + 0.5, 0.1);
+    if (std::abs(fine.degrees) < 0.05)
+        fine.degrees = 0.0;
+    return fine;
+}
+
+// A quarter turn clockwise of a width × height image.
+cv::Matx33d quarterTurn(cv::Size size) {
+    return {0, -1, double(size.height), 1, 0, 0, 0, 0, 1};
+}
+
+// The lean within this many degrees is found; receipts photographed by hand
+// lean less.
+constexpr double largestLean = 15.0;
+
+double sideLength(const QPolygonF& corners, int from, int to) {
+    return QLineF(corners[from], corners[to]).length();
+}
+
+// Corners ordered top left, top right, bottom right, bottom left.
+QPolygonF orderedCorners(const std::vector<cv::Point2f>& points) {
+    const auto byKey = [&](auto key) {
+        return *std::max_element(points.begin(), points.end(),
+                                 [&](cv::Point2f a, cv::Point2f b) { return key(a) < key(b); });
+    };
+    const cv::Point2f topLeft = byKey([](cv::Point2f p) { return -(p.x + p.y); });
+    const cv::Point2f bottomRight = byKey([](cv::Point2f p) { return p.x + p.y; });
+    const cv::Point2f topRight = byKey([](cv::Point2f p) { return p.x - p.y; });
+    const cv::Point2f bottomLeft = byKey([](cv::Point2f p) { return p.y - p.x; });
+    return QPolygonF({QPointF(topLeft.x, topLeft.y), QPointF(topRight.x, topRight.y),
+                      QPointF(bottomRight.x, bottomRight.y), QPointF(bottomLeft.x, bottomLeft.y)});
+}
+
+// The paper's size when seen flat: its longer opposite sides.
+cv::Size flatSizeOf(const QPolygonF& corners) {
+    const double width = std::max(sideLength(corners, 0, 1), sideLength(corners, 3, 2));
+    const double height = std::max(sideLength(corners, 0, 3), sideLength(corners, 1, 2));
+    return cv::Size(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
+}
+
+cv::Matx33d flatteningOf(const QPolygonF& corners, cv::Size flat) {
+    std::array<cv::Point2f, 4> from;
+    for (int i = 0; i < 4; ++i)
+        from[size_t(i)] = cv::Point2f(float(corners[i].x()), float(corners[i].y()));
+    const float w = float(flat.width);
+    const float h = float(flat.height);
+    const std::array<cv::Point2f, 4> to{cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h),
+                                        cv::Point2f(0, h)};
+    return cv::Matx33d(cv::getPerspectiveTransform(from.data(), to.data()));
+}
+
+// Receipts print a few hundred glyphs; fewer blobs than this are noise or a
+// picture, and their heights say nothing about the text.
+constexpr int fewestGlyphs = 12;
+
+} // namespace
+
+std::optional<QPolygonF> findPaperCorners(const QImage& grey) {
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return std::nullopt;
+    double scale = 1.0;
+    cv::Mat small = reducedTo(viewOf(grey), 800.0, &scale);
+    cv::Mat paper;
+    cv::GaussianBlur(small, paper, cv::Size(5, 5), 0);
+    cv::threshold(paper, paper, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // Close the printed lines into the paper around them.
+    cv::morphologyEx(paper, paper, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(15, 15)));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(paper, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    if (contours.empty())
+        return std::nullopt;
+    const auto largest =
+        std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+            return cv::contourArea(a) < cv::contourArea(b);
+        });
+    const double imageArea = double(small.cols) * small.rows;
+    if (cv::contourArea(*largest) < 0.12 * imageArea)
+        return std::nullopt;
+    std::vector<cv::Point> hull;
+    cv::convexHull(*largest, hull);
+    std::vector<cv::Point> outline;
+    cv::approxPolyDP(hull, outline, 0.02 * cv::arcLength(hull, true), true);
+    std::vector<cv::Point2f> points;
+    if (outline.size() == 4) {
+        for (const cv::Point& p : outline)
+            points.emplace_back(float(p.x), float(p.y));
+    } else {
+        // Torn or curled paper: the tightest turned rectangle around it.
+        std::array<cv::Point2f, 4> box;
+        cv::minAreaRect(hull).points(box.data());
+        points.assign(box.begin(), box.end());
     }
-    // A line that rises to the right by the angle has y = y0 - x tan(angle) in
-    // image rows; the shear y + x tan(angle) puts it on one row.
-    return bestDegrees;
+    const cv::Rect bounds = cv::boundingRect(points);
+    const int marginX = std::max(2, small.cols / 50);
+    const int marginY = std::max(2, small.rows / 50);
+    if (bounds.x <= marginX && bounds.y <= marginY &&
+        bounds.x + bounds.width >= small.cols - marginX &&
+        bounds.y + bounds.height >= small.rows - marginY)
+        return std::nullopt; // the paper is the whole image
+    QPolygonF corners = orderedCorners(points);
+    for (QPointF& corner : corners)
+        corner /= scale;
+    return corners;
+}
+
+double estimateSkewDegrees(const QImage& grey, double maxDegrees) {
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return 0.0;
+    double scale = 1.0;
+    const cv::Mat ink = inkOf(reducedTo(viewOf(grey), 900.0, &scale));
+    return hasInk(ink) ? bestLean(ink, maxDegrees).degrees : 0.0;
 }
 
 QImage rotatedGrey(const QImage& grey, double degrees) {
-    QImage out(grey.size(), QImage::Format_Grayscale8);
-    if (out.isNull())
-        return out;
-    out.setDotsPerMeterX(grey.dotsPerMeterX());
-    out.setDotsPerMeterY(grey.dotsPerMeterY());
-    // Image y points down, so a counter-clockwise turn on the page is a
-    // clockwise one in image coordinates; each output pixel samples the
-    // source at the inverse turn.
-    const double angle = radians(degrees);
-    const double cosA = std::cos(angle);
-    const double sinA = std::sin(angle);
-    const double cx = (grey.width() - 1) / 2.0;
-    const double cy = (grey.height() - 1) / 2.0;
-    const int w = grey.width();
-    const int h = grey.height();
-    for (int y = 0; y < h; ++y) {
-        uchar* outRow = out.scanLine(y);
-        const double dy = y - cy;
-        for (int x = 0; x < w; ++x) {
-            const double dx = x - cx;
-            const double sx = cx + dx * cosA - dy * sinA;
-            const double sy = cy + dx * sinA + dy * cosA;
-            const int x0 = int(std::floor(sx));
-            const int y0 = int(std::floor(sy));
-            if (x0 < 0 || y0 < 0 || x0 + 1 >= w || y0 + 1 >= h) {
-                outRow[x] = 255;
-                continue;
-            }
-            const double fx = sx - x0;
-            const double fy = sy - y0;
-            const uchar* r0 = grey.constScanLine(y0);
-            const uchar* r1 = grey.constScanLine(y0 + 1);
-            const double top = r0[x0] * (1 - fx) + r0[x0 + 1] * fx;
-            const double bottom = r1[x0] * (1 - fx) + r1[x0 + 1] * fx;
-            outRow[x] = uchar(std::lround(top * (1 - fy) + bottom * fy));
+    const cv::Mat source = viewOf(grey);
+    const cv::Point2f centre(float(grey.width() - 1) / 2.0f, float(grey.height() - 1) / 2.0f);
+    cv::Mat turned;
+    cv::warpAffine(source, turned, cv::getRotationMatrix2D(centre, degrees, 1.0), source.size(),
+                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    return imageOf(turned);
+}
+
+QImage evenedLighting(const QImage& grey) {
+    const cv::Mat source = viewOf(grey);
+    // At a quarter of the size a dilation of 9 pixels covers strokes of up to
+    // about 36 pixels: the ink disappears, the paper's brightness stays.
+    double scale = 1.0;
+    const cv::Mat small = reducedTo(source, std::max(source.cols, source.rows) / 4.0, &scale);
+    cv::Mat background;
+    cv::dilate(small, background, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
+    cv::medianBlur(background, background, 9);
+    cv::resize(background, background, source.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat even;
+    cv::divide(source, background, even, 255.0);
+    return imageOf(even);
+}
+
+QImage binarized(const QImage& grey) {
+    cv::Mat blackAndWhite;
+    cv::threshold(viewOf(grey), blackAndWhite, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    return imageOf(blackAndWhite);
+}
+
+double medianGlyphHeight(const QImage& blackAndWhite) {
+    cv::Mat ink;
+    cv::threshold(viewOf(blackAndWhite), ink, 127, 255, cv::THRESH_BINARY_INV);
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8);
+    std::vector<int> heights;
+    for (int i = 1; i < count; ++i) {
+        const int width = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const int height = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        // Characters and their parts, not dots, rules or pictures.
+        if (height >= 6 && height <= ink.rows / 5 && width <= 3 * height && width >= 2)
+            heights.push_back(height);
+    }
+    if (int(heights.size()) < fewestGlyphs)
+        return 0.0;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    return heights[heights.size() / 2];
+}
+
+PreparedPage prepareForRecognition(const QImage& grey) {
+    PreparedPage page;
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return page;
+    const cv::Mat source = viewOf(grey);
+
+    // 1. Flatten the paper (or take the whole image).
+    cv::Matx33d map = cv::Matx33d::eye();
+    cv::Size size = source.size();
+    if (const std::optional<QPolygonF> corners = findPaperCorners(grey)) {
+        size = flatSizeOf(*corners);
+        map = flatteningOf(*corners, size);
+    }
+
+    // 2. Level the text lines, measured on a reduced copy of the flat page;
+    // lines that run down the page are turned a quarter first.
+    const double probeScale = std::min(1.0, 1000.0 / std::max(size.width, size.height));
+    const auto probeOf = [&](const cv::Matx33d& toPage, cv::Size pageSize) {
+        return warpedWhite(source, scaling(probeScale) * toPage,
+                           cv::Size(std::max(1, int(pageSize.width * probeScale)),
+                                    std::max(1, int(pageSize.height * probeScale))));
+    };
+    cv::Mat probe = probeOf(map, size);
+    // Lines are measured on evened light: a shadow is no line.
+    const QImage evenProbe = evenedLighting(imageOf(probe));
+    const cv::Mat probeInk = inkOf(viewOf(evenProbe));
+    double skew = 0.0;
+    if (hasInk(probeInk)) {
+        const Lean along = bestLean(probeInk, largestLean);
+        cv::Mat across;
+        cv::rotate(probeInk, across, cv::ROTATE_90_CLOCKWISE);
+        const Lean turned = bestLean(across, largestLean);
+        page.turnedFromItsSide = turned.sharpness > 1.5 * along.sharpness;
+        skew = page.turnedFromItsSide ? turned.degrees : along.degrees;
+        if (page.turnedFromItsSide) {
+            map = quarterTurn(size) * map;
+            size = cv::Size(size.height, size.width);
         }
     }
-    return out;
-}
-
-QImage binarized(const QImage& grey, int threshold) {
-    QImage out(grey.size(), QImage::Format_Grayscale8);
-    if (out.isNull())
-        return out;
-    out.setDotsPerMeterX(grey.dotsPerMeterX());
-    out.setDotsPerMeterY(grey.dotsPerMeterY());
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* in = grey.constScanLine(y);
-        uchar* row = out.scanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            row[x] = in[x] < threshold ? 0 : 255;
+    if (skew != 0.0) {
+        cv::Size turnedSize;
+        map = turnFittingAll(-skew, size, &turnedSize) * map;
+        size = turnedSize;
     }
-    return out;
+    if (skew != 0.0 || page.turnedFromItsSide)
+        probe = probeOf(map, size);
+
+    // 3. Bring the glyphs to the height the recogniser reads best.
+    const double glyphs = medianGlyphHeight(binarized(evenedLighting(imageOf(probe)))) / probeScale;
+    double zoom = glyphs > 0 ? std::clamp(bestGlyphHeight / glyphs, 0.35, 3.0) : 1.0;
+    if (zoom > 0.85 && zoom < 1.2)
+        zoom = 1.0; // near enough: one resampling less
+    // Nothing beyond ~40 megapixels, whatever the photo.
+    const double pixels = double(size.width) * size.height * zoom * zoom;
+    if (pixels > 40e6)
+        zoom *= std::sqrt(40e6 / pixels);
+    map = scaling(zoom) * map;
+    size = cv::Size(std::max(1, int(std::lround(size.width * zoom))),
+                    std::max(1, int(std::lround(size.height * zoom))));
+
+    // 4. One resampling from the source, then lighting and black and white.
+    cv::Mat flat;
+    if (map == cv::Matx33d::eye()) {
+        flat = source;
+    } else if (zoom < 0.6) {
+        // Shrinking a lot: average first, so thin strokes are not lost between samples.
+        cv::Mat averaged;
+        const double pre = std::min(1.0, zoom * 1.5);
+        cv::resize(source, averaged, {}, pre, pre, cv::INTER_AREA);
+        flat = warpedWhite(averaged, map * scaling(1.0 / pre), size);
+    } else {
+        flat = warpedWhite(source, map, size);
+    }
+    page.image = binarized(evenedLighting(imageOf(flat)));
+    page.toSource = transformOf(map.inv());
+
+    return page;
 }
 
-QImage preparedForRecognition(const QImage& grey) {
-    const double skew = estimateSkewDegrees(grey);
-    const QImage straight =
-        std::abs(skew) > smallestCorrectedSkew ? rotatedGrey(grey, -skew) : grey;
-    return binarized(straight, otsuThreshold(straight));
+PreparedPage turnedQuarter(const PreparedPage& page, int quarterTurns) {
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    if (turns == 0 || page.image.isNull())
+        return page;
+    static constexpr cv::RotateFlags flags[] = {cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                                cv::ROTATE_90_COUNTERCLOCKWISE};
+    cv::Mat turned;
+    cv::rotate(viewOf(page.image), turned, flags[turns - 1]);
+    const double w = page.image.width();
+    const double h = page.image.height();
+    // Where a pixel of the turned image was in the unturned one.
+    QTransform back;
+    if (turns == 1)
+        back = QTransform(0, -1, 1, 0, 0, h - 1); // (x, y) -> (y, h - 1 - x)
+    else if (turns == 2)
+        back = QTransform(-1, 0, 0, -1, w - 1, h - 1);
+    else
+        back = QTransform(0, 1, -1, 0, w - 1, 0); // (x, y) -> (w - 1 - y, x)
+    PreparedPage result;
+    result.image = imageOf(turned);
+    result.toSource = back * page.toSource;
+    result.turnedFromItsSide = page.turnedFromItsSide;
+    return result;
 }
 
 } // namespace qm

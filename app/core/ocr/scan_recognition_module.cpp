@@ -25,7 +25,7 @@ QStringList moduleCandidates() {
 }
 
 struct LoadedRecognizer {
-    RecognizeScannedPages recognize = nullptr;
+    const OcrModuleEntries* entries = nullptr;
     QString failure;
     // Kept for the life of the process and never unloaded: recognition may
     // run again at any time.
@@ -38,9 +38,9 @@ LoadedRecognizer loadRecognizer() {
         if (!QFileInfo::exists(path))
             continue;
         auto library = std::make_unique<QLibrary>(path);
-        using Entry = RecognizeScannedPages (*)();
-        const auto entry = reinterpret_cast<Entry>(library->resolve("qmScanRecognizer"));
-        if (entry && (loaded.recognize = entry())) {
+        using Entry = const OcrModuleEntries* (*)();
+        const auto entry = reinterpret_cast<Entry>(library->resolve("qmOcrModuleEntries"));
+        if (entry && (loaded.entries = entry())) {
             loaded.library = std::move(library);
             return loaded;
         }
@@ -51,18 +51,32 @@ LoadedRecognizer loadRecognizer() {
     return loaded;
 }
 
+const OcrModuleEntries& moduleEntries() {
+    static std::once_flag once;
+    static LoadedRecognizer loaded;
+    std::call_once(once, [] { loaded = loadRecognizer(); });
+    if (!loaded.entries)
+        throw DocumentReadError(
+            QStringLiteral("文字認識の部品を読み込めません (%1)").arg(loaded.failure));
+    return *loaded.entries;
+}
+
 } // namespace
 
 ScanRecognition recognizeScannedPagesInModule(const QByteArray& pdfBytes,
                                               const QList<int>& pageIndices,
                                               const ScanRecognitionCallbacks& callbacks) {
-    static std::once_flag once;
-    static LoadedRecognizer loaded;
-    std::call_once(once, [] { loaded = loadRecognizer(); });
-    if (!loaded.recognize)
-        throw DocumentReadError(
-            QStringLiteral("文字認識の部品を読み込めません (%1)").arg(loaded.failure));
-    return loaded.recognize(pdfBytes, pageIndices, callbacks);
+    return moduleEntries().recognizeScannedPages(pdfBytes, pageIndices, callbacks);
+}
+
+ScanRecognition recognizeImagePagesInModule(const QByteArray& imageBytes,
+                                            const ScanRecognitionCallbacks& callbacks) {
+    return moduleEntries().recognizeImagePages(imageBytes, callbacks);
+}
+
+QByteArray searchablePdfFromImageInModule(const QByteArray& imageBytes,
+                                          const RecognizedWords& words) {
+    return moduleEntries().searchablePdfFromImage(imageBytes, words);
 }
 
 } // namespace qm

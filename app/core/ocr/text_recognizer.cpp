@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -28,6 +30,12 @@ bool cancelRequested(void* check, int /*words*/) {
     return isCancelled && isCancelled();
 }
 
+#ifdef Q_OS_WIN
+constexpr char quietFile[] = "NUL";
+#else
+constexpr char quietFile[] = "/dev/null";
+#endif
+
 int resolutionOf(const QImage& image) {
     const int dpi = int(std::lround(image.dotsPerMeterX() * 0.0254));
     return dpi >= 70 ? dpi : 300;
@@ -38,11 +46,7 @@ int resolutionOf(const QImage& image) {
 TextRecognizer::TextRecognizer() : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
     const QByteArray bundled = bundledModelFolder();
     // Tesseract's own warnings go nowhere; failures surface as return codes.
-#ifdef Q_OS_WIN
-    m_api->SetVariable("debug_file", "NUL");
-#else
-    m_api->SetVariable("debug_file", "/dev/null");
-#endif
+    m_api->SetVariable("debug_file", quietFile);
     if (m_api->Init(bundled.isEmpty() ? nullptr : bundled.constData(), languages,
                     tesseract::OEM_LSTM_ONLY) != 0)
         throw DocumentReadError(
@@ -58,9 +62,10 @@ TextRecognizer::~TextRecognizer() {
     m_api->End();
 }
 
-QString TextRecognizer::recognize(const QImage& grey, const CancelCheck& isCancelled) {
+TextRecognizer::Reading TextRecognizer::read(const QImage& grey, const CancelCheck& isCancelled) {
+    Reading reading;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
-        return {};
+        return reading;
     m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
     m_api->SetSourceResolution(resolutionOf(grey));
     tesseract::ETEXT_DESC monitor;
@@ -69,11 +74,29 @@ QString TextRecognizer::recognize(const QImage& grey, const CancelCheck& isCance
     const int failed = m_api->Recognize(&monitor);
     if (failed != 0 || (isCancelled && isCancelled())) {
         m_api->Clear();
-        return {};
+        return reading;
     }
     const std::unique_ptr<char[]> text(m_api->GetUTF8Text());
+    reading.text = text ? QString::fromUtf8(text.get()) : QString();
+    reading.meanConfidence = std::max(0, m_api->MeanTextConf());
+    const std::unique_ptr<tesseract::ResultIterator> word(m_api->GetIterator());
+    if (word) {
+        do {
+            const std::unique_ptr<char[]> wordText(word->GetUTF8Text(tesseract::RIL_WORD));
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!wordText || !word->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+                continue;
+            reading.words.append({0, QRectF(QPointF(left, top), QPointF(right, bottom)),
+                                  QString::fromUtf8(wordText.get()),
+                                  double(word->Confidence(tesseract::RIL_WORD))});
+        } while (word->Next(tesseract::RIL_WORD));
+    }
     m_api->Clear();
-    return text ? QString::fromUtf8(text.get()) : QString();
+    return reading;
+}
+
+QString TextRecognizer::recognize(const QImage& grey, const CancelCheck& isCancelled) {
+    return read(grey, isCancelled).text;
 }
 
 } // namespace qm

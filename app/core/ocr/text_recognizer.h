@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ocr/recognized_word.h"
+
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -28,9 +30,19 @@ public:
     TextRecognizer(const TextRecognizer&) = delete;
     TextRecognizer& operator=(const TextRecognizer&) = delete;
 
-    // The text of a greyscale page image, lines separated by line feeds; empty
-    // when nothing was recognised. Blocking; the cancel check is polled while
-    // Tesseract works, and a cancelled page returns an empty text.
+    // What one page image gave.
+    struct Reading {
+        QString text; // lines separated by line feeds; empty when nothing was read
+        // Each word with its box in the image's pixels (page 0).
+        RecognizedWords words;
+        double meanConfidence = 0; // 0 to 100
+    };
+
+    // Reads a greyscale page image. Blocking; the cancel check is polled
+    // while Tesseract works, and a cancelled page gives an empty reading.
+    Reading read(const QImage& grey, const CancelCheck& isCancelled = {});
+
+    // The text of read().
     QString recognize(const QImage& grey, const CancelCheck& isCancelled = {});
 
     static constexpr char languages[] = "jpn+eng";

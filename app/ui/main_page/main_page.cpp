@@ -1,6 +1,7 @@
 #include "ui/main_page/main_page.h"
 
 #include "core/base/debug_log.h"
+#include "core/document/document_kind.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/storage/recognition_setting.h"
@@ -423,7 +424,7 @@ void MainPage::extractTextFromPdf() {
         return;
     }
     const QStringList paths = m_services.fileDialogs->openFiles(
-        this, QStringLiteral("領収書PDFを選択"), {QStringLiteral("pdf")});
+        this, QStringLiteral("領収書PDFを選択"), supportedDocumentSuffixes());
     if (!paths.isEmpty() && !paths.first().isEmpty()) {
         takeDocuments(paths);
     }
@@ -433,12 +434,13 @@ void MainPage::processPdfFile(const QString& path, bool keepNotice) {
     if (m_services.notices && !keepNotice) {
         m_services.notices->hideCurrent();
     }
-    if (!hasPdfSuffix(path)) {
+    if (!isSupportedDocument(path)) {
         setState([&] { m_statusMessage = notPdfMessage(path); });
         return;
     }
     m_currentFilePath = path;
     m_documentText.clear();
+    m_recognizedWords.clear();
     setState([this] {
         m_isLoading = true;
         m_statusMessage = QStringLiteral("読み込み中...");
@@ -536,6 +538,7 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
             return;
         }
         m_documentText = result.message;
+        m_recognizedWords = result.recognizedWords;
         m_dateCandidates = result.dates;
         m_amountCandidates = result.amounts;
         m_selectedDate = result.dates.value(0);
@@ -686,7 +689,8 @@ void MainPage::confirmRename() {
         m_currentFilePath.clear();
         m_showPreview = false;
     });
-    m_controller->startFiling(source, values, suggestedFileName(), m_documentText);
+    m_controller->startFiling(source, values, suggestedFileName(), m_documentText,
+                              m_recognizedWords);
 }
 
 void MainPage::onFiled(const FilingResult& result, quint64 filingId) {
@@ -778,6 +782,7 @@ void MainPage::resetState() {
         clearDocumentValues();
         m_currentFilePath.clear();
         m_documentText.clear();
+        m_recognizedWords.clear();
     });
 }
 

@@ -166,6 +166,8 @@ private:
     // The text of the loaded document when it was read; what a filing learns
     // from (its registration number).
     QString m_documentText;
+    // A photo's recognised words: the filed PDF's searchable text.
+    RecognizedWords m_recognizedWords;
     bool m_showPreview = false;
     QPointF m_previewPosition{24, 100};
     bool m_previewPositionInitialized = false;

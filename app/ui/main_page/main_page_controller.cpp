@@ -212,14 +212,15 @@ void MainPageController::startDuplicateCheck(const QString& path) {
 // ---------------------------------------------------------------- filing
 
 void MainPageController::startFiling(const QString& source, const RenameValues& values,
-                                     const QString& fileName, const QString& documentText) {
+                                     const QString& fileName, const QString& documentText,
+                                     const RecognizedWords& recognizedWords) {
     const auto folder =
         resolveForFiling({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
     if (!folder.directory) {
         emit errorRaised(folder.notice);
         return;
     }
-    const FilingRequest request{source, *folder.directory, values, fileName};
+    const FilingRequest request{source, *folder.directory, values, fileName, recognizedWords};
     const QDateTime filedAt = now();
     ++m_filingsRunning;
     auto* watcher = new QFutureWatcher<FilingOutcome>(this);
@@ -270,7 +271,8 @@ void MainPageController::onFilingDone(const QString& source, const RenameValues&
         return;
     }
     ReceiptWorkflow::Filing filing;
-    filing.document = FiledDocument{source, outcome.result->targetPath};
+    filing.document =
+        FiledDocument{source, outcome.result->targetPath, outcome.result->keptOriginalPath};
     filing.vendor = values.vendor;
     filing.date = values.date;
     filing.amount = values.amount;

@@ -78,7 +78,7 @@ public:
     // Ends in filed or errorRaised; the guards before any file work
     // (no folder, unresolved) report at once.
     void startFiling(const QString& source, const RenameValues& values, const QString& fileName,
-                     const QString& documentText);
+                     const QString& documentText, const RecognizedWords& recognizedWords = {});
     // Takes the filing back (only the latest one can be); its counted use is
     // taken back from the stored history on the same worker. Ends in undone
     // or errorRaised; an older filing gets noticeRequested.

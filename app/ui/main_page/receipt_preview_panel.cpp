@@ -1,5 +1,7 @@
 #include "ui/main_page/receipt_preview_panel.h"
 
+#include "core/document/document_kind.h"
+#include "ui/main_page/image_page_view.h"
 #include "ui/main_page/pdf_viewer_controller.h"
 #include "ui/main_page/preview_geometry.h"
 #include "ui/style/app_icons.h"
@@ -13,6 +15,7 @@
 #include <QPainterPath>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,6 +130,11 @@ ReceiptPreviewPanel::ReceiptPreviewPanel(PdfViewerController& controller, QWidge
     m_view->setPalette(viewPalette);
     m_view->viewport()->installEventFilter(this);
     m_controller.attach(m_view);
+    m_imageView = new ImagePageView(this);
+    m_imageView->installEventFilter(this);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(m_view);
+    m_pages->addWidget(m_imageView);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -134,7 +142,7 @@ ReceiptPreviewPanel::ReceiptPreviewPanel(PdfViewerController& controller, QWidge
     column->addWidget(m_header);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(inset, 0, inset, inset);
-    body->addWidget(m_view);
+    body->addWidget(m_pages);
     column->addLayout(body, 1);
 
     m_rightHandle = new ResizeHandle(false, this);
@@ -159,7 +167,10 @@ void ReceiptPreviewPanel::showFile(const QString& path) {
     m_document->close();
     m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
     m_controller.attach(m_view);
-    if (!path.isEmpty()) {
+    const bool image = documentKindOf(path) == DocumentKind::Image;
+    m_pages->setCurrentWidget(image ? static_cast<QWidget*>(m_imageView) : m_view);
+    m_imageView->showFile(image ? path : QString());
+    if (!path.isEmpty() && !image) {
         m_document->load(path);
     }
 }
@@ -197,7 +208,7 @@ bool ReceiptPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     const bool isHeader = watched == m_header;
     const bool isRight = watched == m_rightHandle;
     const bool isLeft = watched == m_leftHandle;
-    const bool isPage = watched == m_view->viewport();
+    const bool isPage = watched == m_view->viewport() || watched == m_imageView;
     if (!isHeader && !isRight && !isLeft && !isPage) {
         return QWidget::eventFilter(watched, event);
     }

@@ -5,15 +5,17 @@
 class QLabel;
 class QPdfDocument;
 class QPdfView;
+class QStackedWidget;
 class QToolButton;
 
 namespace qm {
 
+class ImagePageView;
 class PdfViewerController;
 
-// The floating receipt preview: a header that moves it, the PDF viewer and
-// two resize handles at the bottom corners. It holds no placement of its
-// own: it reports drags, and the page places it.
+// The floating receipt preview: a header that moves it, the PDF viewer (or,
+// for a photo, the image view) and two resize handles at the bottom corners. It holds no placement
+// of its own: it reports drags, and the page places it.
 class ReceiptPreviewPanel final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReceiptPreviewPanel)
@@ -26,6 +28,7 @@ public:
     QString filePath() const { return m_path; }
     void setZoomed(bool zoomed);
     QPdfView* viewer() const { return m_view; }
+    ImagePageView* imageView() const { return m_imageView; }
 
 signals:
     void headerDragged(const QPointF& delta);
@@ -47,6 +50,8 @@ private:
     QWidget* m_header = nullptr;
     QPdfDocument* m_document = nullptr;
     QPdfView* m_view = nullptr;
+    ImagePageView* m_imageView = nullptr;
+    QStackedWidget* m_pages = nullptr;
     QWidget* m_rightHandle = nullptr;
     QWidget* m_leftHandle = nullptr;
     QPointF m_lastDragPoint;
