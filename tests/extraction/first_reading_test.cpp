@@ -266,6 +266,10 @@ TEST(IssuerName, ComesFromTheDocumentsOwnLayout) {
         {"2024/05/01\n合計 ¥1,000\nありがとうございました", ""},
         {"山田太郎 様\n¥5,000", ""},
         {"", ""},
+        // a top line that recognition garbled reads as no name, not as one
+        {"Pa wate,\nらーめん\n2024/05/01", "らーめん"},
+        {"fl ik\n2024/05/01 ¥800", ""},
+        {"\"Ba! me\n2024/05/01 ¥800", ""},
     };
     for (const auto& [text, name] : cases) {
         SCOPED_TRACE(show(text));

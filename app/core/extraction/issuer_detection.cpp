@@ -167,13 +167,37 @@ QString withoutBranch(const QString& name) {
     return name;
 }
 
+bool isJapanese(QChar c) {
+    return (c >= u'\u3040' && c <= u'\u30FF') || (c >= u'\u4E00' && c <= u'\u9FFF');
+}
+
+// What recognition makes of a photo's specks and shadows ("Pa wate,", "fl
+// ik", "\"Ba! me"): punctuation no name holds, or Latin letters that form no
+// word of three. A wrong name proposed costs the user more than none.
+bool looksGarbled(QStringView name) {
+    if (containsAnyOf(name, {u",", u";", u"!", u"?", u"\"", u"#", u"%", u"*", u"+", u"<", u">",
+                             u"=", u"[", u"]", u"{", u"}", u"|", u"~", u"^", u"_", u"\\", u"、",
+                             u"。"}))
+        return true;
+    if (std::any_of(name.begin(), name.end(), isJapanese))
+        return false;
+    qsizetype run = 0;
+    for (const QChar c : name) {
+        run = (c.isLetter() && c.unicode() < 0x80) ? run + 1 : 0;
+        if (run >= 3)
+            return false;
+    }
+    return true;
+}
+
 // The line as an issuer's name, if it reads as one.
 std::optional<QString> nameOn(QStringView line) {
     if (isAddresseeLine(line) || isAddress(line))
         return std::nullopt;
     const QString name = withoutLabel(line);
     const QString bare = QString(name).remove(QLatin1Char(' '));
-    if (bare.size() < 2 || name.size() > 40 || digitCount(name) > 2 || isTitleOrPhrase(bare))
+    if (bare.size() < 2 || name.size() > 40 || digitCount(name) > 2 || isTitleOrPhrase(bare) ||
+        looksGarbled(name))
         return std::nullopt;
     if (!std::any_of(bare.begin(), bare.end(), [](QChar unit) { return unit.isLetter(); }))
         return std::nullopt;

@@ -65,11 +65,48 @@ cv::Mat warpedWhite(const cv::Mat& source, const cv::Matx33d& map, cv::Size size
     return out;
 }
 
+// Ink and paper of even light differ by more than this; Otsu's split of a
+// blank page (or the blank back of a slip) only divides its noise, and
+// would make every speck ink.
+constexpr double leastInkContrast = 50.0;
+
+// Paper 255 and ink 0 at Otsu's threshold; all paper when the two sides of
+// the split are too alike to be ink and paper.
+cv::Mat paperAndInk(const cv::Mat& grey) {
+    cv::Mat split;
+    cv::threshold(grey, split, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const double ink = cv::mean(grey, split == 0)[0];
+    const double paper = cv::mean(grey, split != 0)[0];
+    if (paper - ink < leastInkContrast)
+        split.setTo(255);
+    return split;
+}
+
 // Ink as 255 on 0, the form the profile and blob measures count.
 cv::Mat inkOf(const cv::Mat& grey) {
     cv::Mat ink;
-    cv::threshold(grey, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::bitwise_not(paperAndInk(grey), ink);
     return ink;
+}
+
+// The ink of glyph-sized blobs only (a short word of touching glyphs counts
+// too): the edge of the desk, a shadow, a ruled line or a logo would
+// otherwise decide which way the lines run.
+cv::Mat glyphInkOf(const cv::Mat& grey) {
+    const cv::Mat ink = inkOf(grey);
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8);
+    cv::Mat glyphs = cv::Mat::zeros(ink.size(), CV_8UC1);
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const int longer = std::max(box.width, box.height);
+        if (longer >= 3 && longer <= std::min(ink.rows, ink.cols) / 6 &&
+            box.width <= 6 * box.height && box.height <= 6 * box.width)
+            glyphs(box).setTo(255, labels(box) == i);
+    }
+    return glyphs;
 }
 
 // How sharply the ink's rows separate into lines and gaps: the variance of
@@ -210,10 +247,15 @@ std::optional<QPolygonF> findPaperCorners(const QImage& grey) {
     const cv::Rect bounds = cv::boundingRect(points);
     const int marginX = std::max(2, small.cols / 50);
     const int marginY = std::max(2, small.rows / 50);
-    if (bounds.x <= marginX && bounds.y <= marginY &&
-        bounds.x + bounds.width >= small.cols - marginX &&
-        bounds.y + bounds.height >= small.rows - marginY)
-        return std::nullopt; // the paper is the whole image
+    const int bordersTouched = int(bounds.x <= marginX) + int(bounds.y <= marginY) +
+                               int(bounds.x + bounds.width >= small.cols - marginX) +
+                               int(bounds.y + bounds.height >= small.rows - marginY);
+    // Touching every border, the paper is the whole image (a scan); touching
+    // two or three, the bright region is more likely paper and desk run
+    // together (a light desk) than a sheet: a wrong crop would lose text, so
+    // nothing is cropped.
+    if (bordersTouched >= 2)
+        return std::nullopt;
     QPolygonF corners = orderedCorners(points);
     for (QPointF& corner : corners)
         corner /= scale;
@@ -224,7 +266,7 @@ double estimateSkewDegrees(const QImage& grey, double maxDegrees) {
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return 0.0;
     double scale = 1.0;
-    const cv::Mat ink = inkOf(reducedTo(viewOf(grey), 900.0, &scale));
+    const cv::Mat ink = glyphInkOf(reducedTo(viewOf(grey), 900.0, &scale));
     return hasInk(ink) ? bestLean(ink, maxDegrees).degrees : 0.0;
 }
 
@@ -253,9 +295,7 @@ QImage evenedLighting(const QImage& grey) {
 }
 
 QImage binarized(const QImage& grey) {
-    cv::Mat blackAndWhite;
-    cv::threshold(viewOf(grey), blackAndWhite, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    return imageOf(blackAndWhite);
+    return imageOf(paperAndInk(viewOf(grey)));
 }
 
 double medianGlyphHeight(const QImage& blackAndWhite) {
@@ -302,7 +342,7 @@ PreparedPage prepareForRecognition(const QImage& grey) {
     cv::Mat probe = probeOf(map, size);
     // Lines are measured on evened light: a shadow is no line.
     const QImage evenProbe = evenedLighting(imageOf(probe));
-    const cv::Mat probeInk = inkOf(viewOf(evenProbe));
+    const cv::Mat probeInk = glyphInkOf(viewOf(evenProbe));
     double skew = 0.0;
     if (hasInk(probeInk)) {
         const Lean along = bestLean(probeInk, largestLean);

@@ -48,7 +48,9 @@ QImage rotatedGrey(const QImage& grey, double degrees);
 // ink keeps its contrast to it.
 QImage evenedLighting(const QImage& grey);
 
-// Black and white (ink 0, paper 255) at Otsu's threshold.
+// Black and white (ink 0, paper 255) at Otsu's threshold; all white when
+// the page holds no ink (the two sides of the split differ by too little to
+// be ink and paper: the noise of a blank page).
 QImage binarized(const QImage& grey);
 
 // The median height in pixels of the character-sized ink blobs of a black and

@@ -55,6 +55,7 @@ from reportlab.lib.units import mm
 from reportlab.pdfbase import pdfmetrics
 from reportlab.pdfbase.cidfonts import UnicodeCIDFont
 
+sys.dont_write_bytecode = True  # leave no __pycache__ in the folder imported from
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "first_reading"))
 import make_first_reading as fr  # noqa: E402
 

@@ -3,8 +3,8 @@
 
 For each file of the manifest it compares the first date, the first amount
 and the vendor the app proposes with what is printed on the receipt, and
-prints the right counts per kind of file (photo, scan, pdf-image) and
-overall, then every miss.
+prints every miss, then the right counts per kind of file (photo, scan,
+pdf-image) and overall. White space inside the vendor is not compared.
 
 By default the files go to `quillmarsh-cli extract -- FILES...`, as the app
 reads them. With --tesseract the images are recognised by the tesseract
@@ -113,12 +113,20 @@ def found(result):
             "vendor": result.get("vendor", "")}
 
 
+def same(field, want, got):
+    """Exact, except that white space inside a vendor does not count:
+    recognition cannot tell the gap in 居酒屋 はなび from none at all."""
+    if field == "vendor":
+        return "".join(want.split()) == "".join(got.split())
+    return want == got
+
+
 def report(entries, results):
     groups = {kind: [] for kind in KINDS}
     groups["overall"] = []
     for entry, result in zip(entries, results):
         got = found(result)
-        right = {field: got[field] == entry[field] for field in FIELDS}
+        right = {field: same(field, entry[field], got[field]) for field in FIELDS}
         groups.setdefault(entry["kind"], []).append(right)
         groups["overall"].append(right)
         misses = [f"{field}: want {entry[field]!r} got {got[field]!r}" for field in FIELDS if not right[field]]
