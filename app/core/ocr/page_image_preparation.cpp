@@ -68,7 +68,7 @@ cv::Mat warpedWhite(const cv::Mat& source, const cv::Matx33d& map, cv::Size size
 // Ink and paper of even light differ by more than this; Otsu's split of a
 // blank page (or the blank back of a slip) only divides its noise, and
 // would make every speck ink.
-constexpr double leastInkContrast = 50.0;
+constexpr double leastInkContrast = 30.0;
 
 // Paper 255 and ink 0 at Otsu's threshold; all paper when the two sides of
 // the split are too alike to be ink and paper.
@@ -205,6 +205,8 @@ cv::Matx33d flatteningOf(const QPolygonF& corners, cv::Size flat) {
 // Receipts print a few hundred glyphs; fewer blobs than this are noise or a
 // picture, and their heights say nothing about the text.
 constexpr int fewestGlyphs = 12;
+
+constexpr double largestPreparedPixels = 16e6;
 
 } // namespace
 
@@ -369,10 +371,12 @@ PreparedPage prepareForRecognition(const QImage& grey) {
     double zoom = glyphs > 0 ? std::clamp(bestGlyphHeight / glyphs, 0.35, 3.0) : 1.0;
     if (zoom > 0.85 && zoom < 1.2)
         zoom = 1.0; // near enough: one resampling less
-    // Nothing beyond ~40 megapixels, whatever the photo.
+    // Nothing beyond 16 megapixels, whatever the photo: a receipt's text at
+    // the best height fits well inside, and the recogniser's time and memory
+    // grow with the pixels.
     const double pixels = double(size.width) * size.height * zoom * zoom;
-    if (pixels > 40e6)
-        zoom *= std::sqrt(40e6 / pixels);
+    if (pixels > largestPreparedPixels)
+        zoom *= std::sqrt(largestPreparedPixels / pixels);
     map = scaling(zoom) * map;
     size = cv::Size(std::max(1, int(std::lround(size.width * zoom))),
                     std::max(1, int(std::lround(size.height * zoom))));
