@@ -145,20 +145,39 @@ TEST(PrepareForRecognition, BringsGlyphsToTheHeightTheRecogniserReadsBest) {
 }
 
 TEST(PrepareForRecognition, FlattensAPhotoAndMapsItsPixelsBack) {
-    const QImage page = linesOfText(700, 1000);
+    // Text in the middle of a sheet with wide blank margins.
+    QImage page(700, 1000, QImage::Format_Grayscale8);
+    page.fill(240);
+    QPainter(&page).drawImage(150, 200, glyphs(400, 600, 20));
     QPolygonF drawn;
     const QImage photo = onDesk(page, 7.0, &drawn);
     const PreparedPage prepared = prepareForRecognition(photo);
     ASSERT_FALSE(prepared.image.isNull());
     EXPECT_FALSE(prepared.turnedFromItsSide);
-    // The flat page's corners are where the sheet's corners were in the photo.
+    // What is read lies on the sheet: the prepared page's corners map back
+    // inside the sheet's corners in the photo, and the blank margins are
+    // cut off.
     const QRectF flat(0, 0, prepared.image.width(), prepared.image.height());
-    const QList<QPointF> flatCorners{flat.topLeft(), flat.topRight(), flat.bottomRight(),
-                                     flat.bottomLeft()};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_LT(QLineF(prepared.toSource.map(flatCorners[i]), drawn.at(i)).length(),
-                  photo.width() * 0.03)
-            << "corner " << i;
+    const QPolygonF read = prepared.toSource.map(
+        QPolygonF({flat.topLeft(), flat.topRight(), flat.bottomRight(), flat.bottomLeft()}));
+    // (A sliver of desk along the sheet's edge may come along: 5 % leeway.)
+    const QPointF centre = drawn.boundingRect().center();
+    const QPolygonF sheet = QTransform()
+                                .translate(centre.x(), centre.y())
+                                .scale(1.05, 1.05)
+                                .translate(-centre.x(), -centre.y())
+                                .map(drawn);
+    for (const QPointF& corner : read)
+        EXPECT_TRUE(sheet.containsPoint(corner, Qt::OddEvenFill))
+            << corner.x() << ", " << corner.y();
+    const auto area = [](const QPolygonF& quad) {
+        double twice = 0;
+        for (int i = 0; i < 4; ++i)
+            twice += quad[i].x() * quad[(i + 1) % 4].y() - quad[(i + 1) % 4].x() * quad[i].y();
+        return std::abs(twice) / 2;
+    };
+    EXPECT_GT(area(read), 0.3 * area(drawn));
+    EXPECT_LT(area(read), 0.7 * area(drawn));
     // Level lines: the ink sits in rows, as on the page itself.
     EXPECT_NEAR(estimateSkewDegrees(prepared.image), 0.0, 0.3);
 }

@@ -175,9 +175,9 @@ bool isJapanese(QChar c) {
 // ik", "\"Ba! me"): punctuation no name holds, or Latin letters that form no
 // word of three. A wrong name proposed costs the user more than none.
 bool looksGarbled(QStringView name) {
-    if (containsAnyOf(name, {u",", u";", u"!", u"?", u"\"", u"#", u"%", u"*", u"+", u"<", u">",
-                             u"=", u"[", u"]", u"{", u"}", u"|", u"~", u"^", u"_", u"\\", u"、",
-                             u"。"}))
+    if (containsAnyOf(name,
+                      {u",", u";", u"!", u"?", u"\"", u"#", u"%", u"*", u"+",  u"<",  u">", u"=",
+                       u"[", u"]", u"{", u"}", u"|",  u"~", u"^", u"_", u"\\", u"、", u"。"}))
         return true;
     if (std::any_of(name.begin(), name.end(), isJapanese))
         return false;

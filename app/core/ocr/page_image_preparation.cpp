@@ -202,6 +202,21 @@ cv::Matx33d flatteningOf(const QPolygonF& corners, cv::Size flat) {
     return cv::Matx33d(cv::getPerspectiveTransform(from.data(), to.data()));
 }
 
+// The box around the ink of a probe (reduced by probeScale) in the page's
+// own pixels, widened by `margin` on every side and kept inside `page`.
+cv::Rect2d textRegionOf(const cv::Mat& probeInk, double probeScale, double margin, cv::Size page) {
+    std::vector<cv::Point> points;
+    cv::findNonZero(probeInk, points);
+    const cv::Rect2d whole(0, 0, page.width, page.height);
+    if (points.empty())
+        return whole;
+    const cv::Rect box = cv::boundingRect(points);
+    const cv::Rect2d region(box.x / probeScale - margin, box.y / probeScale - margin,
+                            box.width / probeScale + 2 * margin,
+                            box.height / probeScale + 2 * margin);
+    return region & whole;
+}
+
 // Receipts print a few hundred glyphs; fewer blobs than this are noise or a
 // picture, and their heights say nothing about the text.
 constexpr int fewestGlyphs = 12;
@@ -366,20 +381,27 @@ PreparedPage prepareForRecognition(const QImage& grey) {
     if (skew != 0.0 || page.turnedFromItsSide)
         probe = probeOf(map, size);
 
-    // 3. Bring the glyphs to the height the recogniser reads best.
-    const double glyphs = medianGlyphHeight(binarized(evenedLighting(imageOf(probe)))) / probeScale;
+    // 3. Bring the glyphs to the height the recogniser reads best, and keep
+    // only the text's region: the blank margins around it (a scanner's lid
+    // around a slip, the rest of the paper) take reading time and give nothing.
+    const QImage levelProbe = evenedLighting(imageOf(probe));
+    const double glyphs = medianGlyphHeight(binarized(levelProbe)) / probeScale;
     double zoom = glyphs > 0 ? std::clamp(bestGlyphHeight / glyphs, 0.35, 3.0) : 1.0;
     if (zoom > 0.85 && zoom < 1.2)
         zoom = 1.0; // near enough: one resampling less
+    cv::Rect2d content(0, 0, size.width, size.height);
+    if (glyphs > 0)
+        content = textRegionOf(glyphInkOf(viewOf(levelProbe)), probeScale, 2.0 * glyphs, size);
     // Nothing beyond 16 megapixels, whatever the photo: a receipt's text at
     // the best height fits well inside, and the recogniser's time and memory
     // grow with the pixels.
-    const double pixels = double(size.width) * size.height * zoom * zoom;
+    const double pixels = content.width * content.height * zoom * zoom;
     if (pixels > largestPreparedPixels)
         zoom *= std::sqrt(largestPreparedPixels / pixels);
-    map = scaling(zoom) * map;
-    size = cv::Size(std::max(1, int(std::lround(size.width * zoom))),
-                    std::max(1, int(std::lround(size.height * zoom))));
+    const cv::Matx33d cut(1, 0, -content.x * zoom, 0, 1, -content.y * zoom, 0, 0, 1);
+    map = cut * scaling(zoom) * map;
+    size = cv::Size(std::max(1, int(std::lround(content.width * zoom))),
+                    std::max(1, int(std::lround(content.height * zoom))));
 
     // 4. One resampling from the source, then lighting and black and white.
     cv::Mat flat;
