@@ -155,8 +155,7 @@ TEST(PrepareForRecognition, FlattensAPhotoAndMapsItsPixelsBack) {
     ASSERT_FALSE(prepared.image.isNull());
     EXPECT_FALSE(prepared.turnedFromItsSide);
     // What is read lies on the sheet: the prepared page's corners map back
-    // inside the sheet's corners in the photo, and the blank margins are
-    // cut off.
+    // inside the sheet's corners in the photo.
     const QRectF flat(0, 0, prepared.image.width(), prepared.image.height());
     const QPolygonF read = prepared.toSource.map(
         QPolygonF({flat.topLeft(), flat.topRight(), flat.bottomRight(), flat.bottomLeft()}));
@@ -177,9 +176,20 @@ TEST(PrepareForRecognition, FlattensAPhotoAndMapsItsPixelsBack) {
         return std::abs(twice) / 2;
     };
     EXPECT_GT(area(read), 0.3 * area(drawn));
-    EXPECT_LT(area(read), 0.7 * area(drawn));
     // Level lines: the ink sits in rows, as on the page itself.
     EXPECT_NEAR(estimateSkewDegrees(prepared.image), 0.0, 0.3);
+}
+
+TEST(PrepareForRecognition, ReadsOnlyTheSlipOnAScannersBed) {
+    // An A4 bed at 150 dpi with a small slip of text near its top left.
+    QImage bed(1240, 1754, QImage::Format_Grayscale8);
+    bed.fill(235);
+    QPainter(&bed).drawImage(100, 120, glyphs(360, 600, 30));
+    const PreparedPage prepared = prepareForRecognition(bed);
+    const QRectF read = prepared.toSource.mapRect(QRectF(prepared.image.rect()));
+    EXPECT_TRUE(read.contains(QRectF(130, 150, 240, 500)))
+        << read.x() << " " << read.y() << " " << read.width() << " " << read.height();
+    EXPECT_LT(read.width() * read.height(), 0.25 * bed.width() * bed.height());
 }
 
 TEST(PrepareForRecognition, TurnsAPageLyingOnItsSide) {

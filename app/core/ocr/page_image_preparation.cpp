@@ -390,8 +390,15 @@ PreparedPage prepareForRecognition(const QImage& grey) {
     if (zoom > 0.85 && zoom < 1.2)
         zoom = 1.0; // near enough: one resampling less
     cv::Rect2d content(0, 0, size.width, size.height);
-    if (glyphs > 0)
-        content = textRegionOf(glyphInkOf(viewOf(levelProbe)), probeScale, 2.0 * glyphs, size);
+    if (glyphs > 0) {
+        // Only a region well inside the page is cut out (a slip on a
+        // scanner's bed); a receipt whose text fills it is read whole, as the
+        // recogniser reads text near a cut edge worse.
+        const cv::Rect2d text =
+            textRegionOf(glyphInkOf(viewOf(levelProbe)), probeScale, 2.0 * glyphs, size);
+        if (text.area() < 0.6 * content.area())
+            content = text;
+    }
     // Nothing beyond 16 megapixels, whatever the photo: a receipt's text at
     // the best height fits well inside, and the recogniser's time and memory
     // grow with the pixels.
