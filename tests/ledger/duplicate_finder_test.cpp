@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <sys/stat.h>
 
 using namespace qm;
 using qm::testing::copyFile;
@@ -124,6 +125,34 @@ TEST_F(DuplicateCheck, ADamagedCacheFileIsRebuilt) {
     ContentHashCache reloaded(cachePath());
     reloaded.load();
     EXPECT_EQ(reloaded.size(), 1);
+}
+
+TEST_F(DuplicateCheck, ACacheThatIsNoPlainFileIsNeitherReadNorWrittenThrough) {
+    const QString dropped = m_inbox.filePath(QStringLiteral("invoice.pdf"));
+    EXPECT_TRUE(copyFile(m_stored, dropped));
+    // A named pipe would block the read; a link to a device would be read
+    // without end, and saving through a link would replace its target.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cachePath()).constData(), 0600), 0);
+    ContentHashCache piped(cachePath());
+    piped.load(); // returns at once instead of waiting for a writer
+    EXPECT_TRUE(findStoredDuplicate(dropped, m_save.path(), piped));
+    piped.save();
+    EXPECT_FALSE(QFileInfo(cachePath()).isFile());
+    ASSERT_TRUE(QFile::remove(cachePath()));
+
+    const QString target = m_config.filePath(QStringLiteral("elsewhere.txt"));
+    ASSERT_TRUE(writeFile(target, "keep me"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cachePath()));
+    ContentHashCache zeros(cachePath());
+    zeros.load();
+    EXPECT_EQ(zeros.size(), 0);
+    ASSERT_TRUE(QFile::remove(cachePath()));
+    ASSERT_TRUE(QFile::link(target, cachePath()));
+    ContentHashCache linked(cachePath());
+    linked.load();
+    EXPECT_TRUE(findStoredDuplicate(dropped, m_save.path(), linked));
+    linked.save();
+    EXPECT_EQ(readFile(target), "keep me");
 }
 
 TEST_F(DuplicateCheck, GroupsOfIdenticalDocuments) {

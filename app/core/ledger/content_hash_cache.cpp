@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,15 @@ namespace {
 
 constexpr char cacheFileName[] = "content_hashes.json";
 constexpr int formatVersion = 1;
+// Far above the table of any save folder (about 150 bytes a document).
+constexpr qint64 largestCacheBytes = qint64(64) * 1024 * 1024;
+
+// The cache is read only from a plain file of modest size: a named pipe at
+// its path would block the read for good, and a link to a device would be
+// read until the memory runs out.
+bool isReadableCacheFile(const QFileInfo& info) {
+    return info.isFile() && info.size() <= largestCacheBytes;
+}
 
 } // namespace
 
@@ -45,6 +55,15 @@ QString ContentHashCache::defaultFilePath() {
 
 void ContentHashCache::load() {
     if (m_filePath.isEmpty()) {
+        return;
+    }
+    const QFileInfo info(m_filePath);
+    if (!info.exists()) {
+        return;
+    }
+    if (!isReadableCacheFile(info)) {
+        debugLog(QStringLiteral("ハッシュキャッシュが通常のファイルではないため読み込みません: ") +
+                 m_filePath);
         return;
     }
     QFile file(m_filePath);
@@ -91,6 +110,15 @@ void ContentHashCache::save() {
                 nlohmann::json::array({it->size, it->modifiedMs, it->digest.toHex().toStdString()});
         }
         m_dirty = false;
+    }
+    // Written only over a plain file or none: saving through a link would
+    // replace whatever the link points to.
+    const QFileInfo info(m_filePath);
+    if (info.isSymLink() || (info.exists() && !info.isFile())) {
+        debugLog(
+            QStringLiteral("ハッシュキャッシュの場所が通常のファイルではないため保存しません: ") +
+            m_filePath);
+        return;
     }
     const nlohmann::json document = {{"version", formatVersion}, {"files", std::move(files)}};
     QDir().mkpath(m_filePath.left(m_filePath.lastIndexOf(u'/')));

@@ -22,10 +22,14 @@ public:
     // local application data folder elsewhere.
     static QString defaultFilePath();
 
-    // Reads the file; a missing or damaged file gives an empty cache (logged).
+    // Reads the file; a missing or damaged file gives an empty cache (logged),
+    // as does anything at the path that is not a plain file (a named pipe, a
+    // link to a device) or is over 64 MB: it is not even opened.
     void load();
     // Writes the table if it changed since the last load or save; replaces the
-    // file atomically. Failures are logged, not thrown: the cache is optional.
+    // file atomically. A link or anything but a plain file at the path is left
+    // as it is (nothing is written through it). Failures are logged, not
+    // thrown: the cache is optional.
     void save();
 
     // The raw 32-byte digest of the file at `path`, from the cache when size
