@@ -1,0 +1,65 @@
+// The lines the reader process writes and the app reads back: a result
+// survives the trip whole, recognised words and all, and lines from a reader
+// that knows fewer fields still parse.
+#include "core/document/reader_protocol.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(ReaderProtocol, ARecognisedResultSurvivesTheTripWhole) {
+    DocumentReadResult sent;
+    sent.status = DocumentReadStatus::Ok;
+    sent.message = QStringLiteral("※画像から文字認識したテキストです。\n合計 ¥1,650\n");
+    sent.dates = {QStringLiteral("20240501")};
+    sent.amounts = {QStringLiteral("1650"), QStringLiteral("11.51")};
+    sent.vendor = QStringLiteral("Apple Store");
+    sent.recognizedFromImage = true;
+    sent.dateSources = {QStringLiteral("spec")};
+    sent.amountSources = {QStringLiteral("total-line"), QStringLiteral("spec")};
+    sent.vendorSource = QStringLiteral("spec");
+    sent.recognition = DocumentReadResult::Recognition{2.5, 1, 87.25};
+    sent.recognizedWords = {{0, QRectF(0.7, 0.65, 0.08, 0.04), QStringLiteral("¥1,650"), 91},
+                            {2, QRectF(0.1, 0.1, 0.2, 0.03), QStringLiteral("合計"), 64.5}};
+
+    const auto line = reader_protocol::parseLine(reader_protocol::resultLine(sent));
+    ASSERT_TRUE(line.has_value());
+    ASSERT_EQ(line->kind, reader_protocol::Line::Kind::Result);
+    const DocumentReadResult& got = line->result;
+    EXPECT_EQ(got.message, sent.message);
+    EXPECT_EQ(got.amounts, sent.amounts);
+    EXPECT_EQ(got.amountSources, sent.amountSources);
+    EXPECT_TRUE(got.recognizedFromImage);
+    ASSERT_TRUE(got.recognition.has_value());
+    EXPECT_DOUBLE_EQ(got.recognition->seconds, 2.5);
+    EXPECT_EQ(got.recognition->pages, 1);
+    EXPECT_DOUBLE_EQ(got.recognition->meanConfidence, 87.25);
+    ASSERT_EQ(got.recognizedWords.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        EXPECT_EQ(got.recognizedWords[i].page, sent.recognizedWords[i].page);
+        EXPECT_EQ(got.recognizedWords[i].box, sent.recognizedWords[i].box);
+        EXPECT_EQ(got.recognizedWords[i].text, sent.recognizedWords[i].text);
+        EXPECT_DOUBLE_EQ(got.recognizedWords[i].confidence, sent.recognizedWords[i].confidence);
+    }
+}
+
+TEST(ReaderProtocol, LinesWithoutWordsOrWithBrokenOnesStillParse) {
+    // A text-layer result: no recognition, no words.
+    const auto plain = reader_protocol::parseLine(
+        R"({"type":"result","status":"ok","message":"x","dates":[],"amounts":["100"]})");
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_FALSE(plain->result.recognition.has_value());
+    EXPECT_TRUE(plain->result.recognizedWords.isEmpty());
+    EXPECT_EQ(plain->result.amounts, QStringList{QStringLiteral("100")});
+    // A word that is not the seven fields is left out; the others stay.
+    const auto broken = reader_protocol::parseLine(
+        R"({"type":"result","status":"ok","message":"x","words":[[0,0.1,0.1,0.2,0.1,90,"合計"],)"
+        R"([0,0.1],"合計",[0,0.1,0.1,0.2,0.1,90,7]]})");
+    ASSERT_TRUE(broken.has_value());
+    ASSERT_EQ(broken->result.recognizedWords.size(), 1);
+    EXPECT_EQ(broken->result.recognizedWords[0].text, QStringLiteral("合計"));
+}
+
+} // namespace
+} // namespace qm
