@@ -1,3 +1,4 @@
+#include "core/document/document_kind.h"
 #include "core/document/document_text.h"
 #include "support/files.h"
 #include "support/pdf_writer.h"
@@ -74,11 +75,15 @@ TEST(DocumentMessages, AreTheAppsOwnTexts) {
                                   "入力後は通常どおりリネーム・保存できます。"}));
 }
 
-TEST(HasPdfSuffix, AcceptsAnyLetterCase) {
+TEST(DocumentKind, IsTakenFromTheSuffixInAnyLetterCase) {
     for (const QString& path : QStringList{"a.pdf", "A.PDF", "x/y.Pdf", ".pdf", "scan.png.pdf"})
-        EXPECT_TRUE(hasPdfSuffix(path)) << path.toStdString();
-    for (const QString& path : QStringList{"scan.pdf.png", "a.pdfx", "pdf", "a.pd f", ""})
-        EXPECT_FALSE(hasPdfSuffix(path)) << path.toStdString();
+        EXPECT_EQ(documentKindOf(path), DocumentKind::Pdf) << path.toStdString();
+    for (const QString& path : QStringList{"scan.pdf.png", "IMG_0001.JPG", "x/y.jpeg", "a.Heic",
+                                           "p.tif", "p.TIFF", "w.webp", "h.heif"})
+        EXPECT_EQ(documentKindOf(path), DocumentKind::Image) << path.toStdString();
+    for (const QString& path : QStringList{"a.pdfx", "pdf", "a.pd f", "", "a.gif", "a.pdf.zip",
+                                           "dir.pdf/name", "dir.jpg\\name"})
+        EXPECT_EQ(documentKindOf(path), DocumentKind::Unsupported) << path.toStdString();
 }
 
 class ReadDocument : public ::testing::Test {

@@ -91,11 +91,31 @@ public:
                 return cancelledRead();
             notice = *recognized;
         }
+        return resultAfterWaiting(notice, withoutText());
+    }
+
+    // An image document: its recognised pages are the document's pages.
+    DocumentReadResult finishImage(const QByteArray& imageBytes) {
+        const std::optional<QString> notice = recognizeImage(imageBytes);
+        if (!notice)
+            return cancelledRead();
+        DocumentReadResult noText;
+        noText.status = DocumentReadStatus::NoText;
+        noText.message = imageNoTextMessage();
+        noText.recognition = m_recognition;
+        return resultAfterWaiting(*notice, noText);
+    }
+
+private:
+    // Passes the waiting pages on; then `noText` when no page had text, else
+    // Ok with the fields, `notice` (the lines above the text) and what
+    // recognition read.
+    DocumentReadResult resultAfterWaiting(const QString& notice, DocumentReadResult noText) {
         for (QString& page : m_waiting)
             pass(normalizeDocumentText(std::move(page)));
         m_waiting.clear();
         if (!m_anyText)
-            return withoutText();
+            return noText;
         DocumentReadResult result;
         result.status = DocumentReadStatus::Ok;
         fillFields(m_scanner.finish(), result);
@@ -106,32 +126,6 @@ public:
         return result;
     }
 
-    // An image document: its recognised pages are the document's pages.
-    DocumentReadResult finishImage(const QByteArray& imageBytes) {
-        const std::optional<QString> notice = recognizeImage(imageBytes);
-        if (!notice)
-            return cancelledRead();
-        for (QString& page : m_waiting)
-            pass(std::move(page));
-        m_waiting.clear();
-        if (!m_anyText) {
-            DocumentReadResult result;
-            result.status = DocumentReadStatus::NoText;
-            result.message = imageNoTextMessage();
-            result.recognition = m_recognition;
-            return result;
-        }
-        DocumentReadResult result;
-        result.status = DocumentReadStatus::Ok;
-        fillFields(m_scanner.finish(), result);
-        result.message = *notice;
-        result.recognizedFromImage = true;
-        result.recognition = m_recognition;
-        result.recognizedWords = std::move(m_words);
-        return result;
-    }
-
-private:
     void pass(QString page) {
         page += QLatin1Char('\n');
         m_anyText = m_anyText || !isBlank(page);
@@ -236,10 +230,6 @@ QString recognitionLimitNotice(int pageCount, int recognizedPages) {
 
 QString recognitionProgressMessage(int page, int pages) {
     return QStringLiteral("文字認識中... %1/%2ページ").arg(page).arg(pages);
-}
-
-bool hasPdfSuffix(const QString& path) {
-    return path.toLower().endsWith(QLatin1String(".pdf"));
 }
 
 QString notPdfMessage(const QString& path) {

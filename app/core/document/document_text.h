@@ -64,9 +64,6 @@ struct DocumentReadOptions {
     LearnedVendors learned;
 };
 
-// True when the lower-cased path ends in ".pdf".
-bool hasPdfSuffix(const QString& path);
-
 // "エラー: PDFファイルではありません (<path as received>)"
 QString notPdfMessage(const QString& path);
 

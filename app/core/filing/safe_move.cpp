@@ -194,36 +194,51 @@ bool deleteSource(const QString& source, const MoveOptions& options) {
     return false;
 }
 
-MoveOutcome copyThenDelete(const QString& source, const QString& target, const QString& base,
-                           const MoveOptions& options) {
+// The source opened for reading, after it is checked to be a file (a named
+// pipe or a device is refused before it is opened).
+void openSource(const QString& source, const QString& target, QFile& in) {
     if (native::probeEntry(source) == native::EntryKind::Other) {
         throw copyError(source, target, QStringLiteral("OS Error: not a file"));
     }
-    QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         throw copyError(source, target, in.errorString());
     }
+}
+
+// After the new file got its name at `published`: the source goes (when
+// `removeSource`), unless it was written to meanwhile, when the new file
+// holds what the source was and the source what it became; the user decides.
+MoveOutcome settleSource(const QString& source, const QString& published, QFile& in,
+                         const SourceWatch& watch, const MoveOptions& options, bool removeSource) {
+    if (options.stepReached) {
+        options.stepReached(MoveStep::Published);
+    }
+    if (!watch.unchanged()) {
+        debugLog(QStringLiteral("警告: コピー後に元ファイルが変更されたため、元ファイルを残す: ") +
+                 source);
+        MoveOutcome outcome{published, true, true};
+        outcome.sourceChanged = true;
+        return outcome;
+    }
+    in.close();
+    if (!removeSource) {
+        return MoveOutcome{published, true, false};
+    }
+    const bool sourceDeleted = deleteSource(source, options);
+    return MoveOutcome{published, true, !sourceDeleted};
+}
+
+MoveOutcome copyThenDelete(const QString& source, const QString& target, const QString& base,
+                           const MoveOptions& options) {
+    QFile in(source);
+    openSource(source, target, in);
     const SourceWatch watch(source, in);
     const CopyResult copy = copyIntoPlace(source, target, base, options, in, watch);
     if (native::probeEntry(copy.path) != native::EntryKind::File ||
         QFileInfo(copy.path).size() != copy.size) {
         throw copyFailed();
     }
-    if (options.stepReached) {
-        options.stepReached(MoveStep::Published);
-    }
-    // Written to between the check before publishing and now: the copy holds
-    // what the source was, the source what it became; the user decides.
-    if (!watch.unchanged()) {
-        debugLog(QStringLiteral("警告: コピー後に元ファイルが変更されたため、元ファイルを残す: ") +
-                 source);
-        MoveOutcome outcome{copy.path, true, true};
-        outcome.sourceChanged = true;
-        return outcome;
-    }
-    in.close();
-    const bool sourceDeleted = deleteSource(source, options);
-    return MoveOutcome{copy.path, true, !sourceDeleted};
+    return settleSource(source, copy.path, in, watch, options, true);
 }
 
 } // namespace
@@ -249,21 +264,12 @@ MoveOutcome safelyMoveFile(const QString& source, const QString& target,
     return copyThenDelete(source, target, base, options);
 }
 
-} // namespace qm
-
-namespace qm {
-
 MoveOutcome convertIntoPlace(const QString& source, const QString& target,
                              const ConvertOptions& convert, const MoveOptions& options) {
     const QString base = options.freeNameBase.isEmpty() ? target : options.freeNameBase;
     detail::removeStaleTemporaries(folderOf(target));
-    if (native::probeEntry(source) == native::EntryKind::Other) {
-        throw copyError(source, target, QStringLiteral("OS Error: not a file"));
-    }
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw copyError(source, target, in.errorString());
-    }
+    openSource(source, target, in);
     const SourceWatch watch(source, in);
     if (!watch.unchanged()) {
         throw sourceStillBeingWritten(source);
@@ -290,22 +296,7 @@ MoveOutcome convertIntoPlace(const QString& source, const QString& target,
         throw sourceStillBeingWritten(source);
     }
     const QString published = temporary.publish(target, base);
-    if (options.stepReached) {
-        options.stepReached(MoveStep::Published);
-    }
-    if (!watch.unchanged()) {
-        debugLog(QStringLiteral("警告: 変換後に元ファイルが変更されたため、元ファイルを残す: ") +
-                 source);
-        MoveOutcome outcome{published, true, true};
-        outcome.sourceChanged = true;
-        return outcome;
-    }
-    in.close();
-    if (!convert.removeSource) {
-        return MoveOutcome{published, true, false};
-    }
-    const bool sourceDeleted = deleteSource(source, options);
-    return MoveOutcome{published, true, !sourceDeleted};
+    return settleSource(source, published, in, watch, options, convert.removeSource);
 }
 
 } // namespace qm

@@ -95,8 +95,4 @@ TextRecognizer::Reading TextRecognizer::read(const QImage& grey, const CancelChe
     return reading;
 }
 
-QString TextRecognizer::recognize(const QImage& grey, const CancelCheck& isCancelled) {
-    return read(grey, isCancelled).text;
-}
-
 } // namespace qm

@@ -42,9 +42,6 @@ public:
     // while Tesseract works, and a cancelled page gives an empty reading.
     Reading read(const QImage& grey, const CancelCheck& isCancelled = {});
 
-    // The text of read().
-    QString recognize(const QImage& grey, const CancelCheck& isCancelled = {});
-
     static constexpr char languages[] = "jpn+eng";
 
 private:
