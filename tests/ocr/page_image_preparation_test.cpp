@@ -1,4 +1,5 @@
 #include "core/ocr/page_image_preparation.h"
+#include "support/scanned_receipt.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -34,26 +35,7 @@ QImage glyphs(int width, int height, int size) {
 QImage onDesk(const QImage& page, double degrees, QPolygonF* corners) {
     QImage photo(int(page.width() * 1.7), int(page.height() * 1.4), QImage::Format_Grayscale8);
     photo.fill(50);
-    const QPointF centre(photo.width() / 2.0, photo.height() / 2.0);
-    const double inset = page.width() * 0.05;
-    QPolygonF seen({QPointF(inset, 0), QPointF(page.width() - inset, 0),
-                    QPointF(page.width(), page.height()), QPointF(0, page.height())});
-    seen.translate(centre - QPointF(page.width() / 2.0, page.height() / 2.0));
-    seen = QTransform()
-               .translate(centre.x(), centre.y())
-               .rotate(-degrees)
-               .translate(-centre.x(), -centre.y())
-               .map(seen);
-    QTransform map;
-    const QRectF flat(page.rect());
-    QTransform::quadToQuad(
-        QPolygonF({flat.topLeft(), flat.topRight(), flat.bottomRight(), flat.bottomLeft()}), seen,
-        map);
-    QPainter painter(&photo);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(map);
-    painter.drawImage(0, 0, page);
-    *corners = seen;
+    *corners = testing::drawSheetSeenAtAnAngle(photo, page, degrees, 0.05);
     return photo;
 }
 

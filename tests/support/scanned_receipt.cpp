@@ -85,15 +85,12 @@ QImage scannedReceipt(const QStringList& lines, int dotsPerInch, double degrees)
     return grey;
 }
 
-QImage photographedReceipt(const QImage& receipt, double degrees) {
-    const QSizeF paper = receipt.size();
-    QImage photo(int(paper.width() * 1.6), int(paper.height() * 1.3), QImage::Format_RGB32);
-    photo.fill(QColor(58, 52, 48));
-    QPainter painter(&photo);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The far (top) edge 8 % narrower than the near one, then the turn.
+QPolygonF drawSheetSeenAtAnAngle(QImage& photo, const QImage& sheet, double degrees,
+                                 double topInset) {
+    const QSizeF paper = sheet.size();
+    // The far (top) edge narrower than the near one, then the turn.
     const QPointF centre(photo.width() / 2.0, photo.height() / 2.0);
-    const double inset = paper.width() * 0.04;
+    const double inset = paper.width() * topInset;
     QPolygonF seen({QPointF(inset, 0), QPointF(paper.width() - inset, 0),
                     QPointF(paper.width(), paper.height()), QPointF(0, paper.height())});
     seen.translate(centre - QPointF(paper.width() / 2.0, paper.height() / 2.0));
@@ -107,9 +104,18 @@ QImage photographedReceipt(const QImage& receipt, double degrees) {
     QTransform::quadToQuad(
         QPolygonF({flat.topLeft(), flat.topRight(), flat.bottomRight(), flat.bottomLeft()}), seen,
         onDesk);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(onDesk);
-    painter.drawImage(QPointF(0, 0), receipt);
-    painter.resetTransform();
+    painter.drawImage(QPointF(0, 0), sheet);
+    return seen;
+}
+
+QImage photographedReceipt(const QImage& receipt, double degrees) {
+    QImage photo(int(receipt.width() * 1.6), int(receipt.height() * 1.3), QImage::Format_RGB32);
+    photo.fill(QColor(58, 52, 48));
+    drawSheetSeenAtAnAngle(photo, receipt, degrees, 0.04);
+    QPainter painter(&photo);
     QLinearGradient light(0, 0, photo.width(), photo.height());
     light.setColorAt(0, QColor(255, 255, 255));
     light.setColorAt(1, QColor(150, 145, 140));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,13 @@ const QStringList& appleStoreReceiptLines();
 // an 80 mm wide roll at the given resolution, turned by a small angle, with
 // light deterministic noise.
 QImage scannedReceipt(const QStringList& lines, int dotsPerInch = 200, double degrees = 1.0);
+
+// Draws `sheet` into the middle of `photo` as a phone sees it lying there:
+// its far (top) corners moved in by topInset × its width (seen a little from
+// below), then turned by `degrees` counter-clockwise. Returns where its
+// corners landed: top left, top right, bottom right, bottom left.
+QPolygonF drawSheetSeenAtAnAngle(QImage& photo, const QImage& sheet, double degrees,
+                                 double topInset);
 
 // The receipt (a scannedReceipt, turned by 0) as a phone photographs it: in
 // colour on a dark desk, turned by `degrees`, seen a little from below (its

@@ -38,7 +38,6 @@ ImagePageView::ImagePageView(QWidget* parent) : QWidget(parent) {
 }
 
 void ImagePageView::showFile(const QString& path) {
-    m_path = path;
     m_image = QImage();
     m_failure.clear();
     const quint64 generation = ++m_generation;

@@ -34,7 +34,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_path;
     QImage m_image;
     QString m_failure;
     quint64 m_generation = 0;
