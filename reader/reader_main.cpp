@@ -1,4 +1,5 @@
 // quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE
+// quillmarsh-reader --pages FOLDER [--] FILE
 //
 // Reads one document the way the app does and reports on standard output in
 // the reader protocol (core/document/reader_protocol.h): progress lines while
@@ -7,12 +8,16 @@
 // document that makes the PDF engine spin or allocate without end costs this
 // process and not the app. Vendors are proposed with what the user taught
 // the app, read from its settings store (or the INI file --settings names, the
-// store of the app that started it). Exit status 0 whenever a result line was
-// written, 2 for a wrong command line.
+// store of the app that started it). With --pages it instead draws the
+// document's pages for the app's preview into FOLDER, one line per page and a
+// last line (page and pagesEnd): the app shows documents only through this
+// process. Exit status 0 whenever a result or end line was written, 2 for a
+// wrong command line.
 
 #include "core/base/errors.h"
 #include "core/document/document_text.h"
 #include "core/document/reader_protocol.h"
+#include "core/preview/page_preview_rendering.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_learning.h"
 
@@ -27,6 +32,22 @@ void writeLine(const QByteArray& line) {
     std::fflush(stdout);
 }
 
+int drawPages(const QString& path, const QString& folder) {
+    try {
+        qm::renderPagePreviews(path, folder, [](const qm::PagePreview& page) {
+            writeLine(qm::reader_protocol::pageLine(page));
+        });
+        writeLine(qm::reader_protocol::pagesEndLine({}));
+    } catch (const qm::DocumentReadError& error) {
+        writeLine(
+            qm::reader_protocol::pagesEndLine(QStringLiteral("エラー: ") + error.description()));
+    } catch (const std::exception& error) {
+        writeLine(qm::reader_protocol::pagesEndLine(QStringLiteral("エラー: ") +
+                                                    QString::fromLocal8Bit(error.what())));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -34,6 +55,7 @@ int main(int argc, char* argv[]) {
     QStringList args = QCoreApplication::arguments().mid(1);
     qm::DocumentReadOptions options;
     QString settingsFile;
+    QString pagesFolder;
     bool usageError = false;
     while (!args.isEmpty() && args.first().startsWith(u"--")) {
         const QString option = args.takeFirst();
@@ -43,14 +65,19 @@ int main(int argc, char* argv[]) {
             options.recognizeScans = false;
         } else if (option == u"--settings" && !args.isEmpty()) {
             settingsFile = args.takeFirst();
+        } else if (option == u"--pages" && !args.isEmpty()) {
+            pagesFolder = args.takeFirst();
         } else {
             usageError = true;
         }
     }
     if (usageError || args.size() != 1) {
-        std::fprintf(stderr, "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE\n");
+        std::fprintf(stderr, "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE\n"
+                             "       quillmarsh-reader --pages FOLDER [--] FILE\n");
         return 2;
     }
+    if (!pagesFolder.isEmpty())
+        return drawPages(args.first(), pagesFolder);
     try {
         const auto store = settingsFile.isEmpty()
                                ? std::make_unique<qm::SettingsStore>()

@@ -4,6 +4,7 @@
 #include "core/document/document_text.h"
 #include "core/filing/filing.h"
 #include "core/filing/undo_filing.h"
+#include "core/ocr/image_pages.h"
 #include "core/ocr/searchable_image_pdf.h"
 #include "support/files.h"
 #include "support/scanned_receipt.h"

@@ -5,6 +5,7 @@
 
 #include "app_window_harness.h"
 #include "core/document/reader_process.h"
+#include "core/preview/page_preview_loader.h"
 #include "core/storage/settings_store.h"
 #include "support/debug_lines.h"
 #include "support/files.h"
@@ -12,6 +13,7 @@
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
 #include "ui/main_page/main_page.h"
+#include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/app_window.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace qm;
 using namespace qm::testing;
@@ -100,6 +103,7 @@ struct Harness : AppWindowHarness {
         return app->findChild<T*>(QString::fromLatin1(name));
     }
     QString textArea() const { return find<QPlainTextEdit>("textArea")->toPlainText(); }
+    ReceiptPreviewPanel* preview() const { return find<ReceiptPreviewPanel>("previewPanel"); }
 };
 
 ReaderSetup builtReader() {
@@ -129,6 +133,10 @@ private slots:
         QVERIFY(writeFile(m_files.filePath(QStringLiteral("array-bomb.pdf")),
                           arrayBombPdf(qint64(32) << 20)));
         QVERIFY(writeSimpleReceiptPdf(receipt(), receiptLines));
+        QVERIFY(writeFile(m_files.filePath(QStringLiteral("deep.pdf")), deepPageTreePdf(5000)));
+        QCOMPARE(::mkfifo(QFile::encodeName(m_files.filePath(QStringLiteral("x.pdf"))).constData(),
+                          0600),
+                 0);
     }
 
     void hostileDocumentEndsWithItsReason_data() {
@@ -141,6 +149,9 @@ private slots:
             << QStringList{QStringLiteral("エラー: PDFの2ページ目を読み込めません")};
         QTest::newRow("bomb that takes too long") << QStringLiteral("bomb.pdf") << 2 << qint64(0)
                                                   << QStringList{readingTimedOutMessage(2)};
+        QTest::newRow("named pipe")
+            << QStringLiteral("x.pdf") << 60 << qint64(0)
+            << QStringList{QStringLiteral("エラー: PDFとして読み込めません (名前付きパイプです)")};
         // Less address space than reading needs: the allocation that fails
         // either throws (caught) or aborts the engine.
         QTest::newRow("array beyond the memory limit")
@@ -175,6 +186,9 @@ private slots:
         QCOMPARE(h.page()->statusMessage(), h.textArea());
         QVERIFY(gaps.longestMs() < 2000);
         QCOMPARE(readersOf(path), 0);
+        // A refused document is never drawn: no preview, no reader for one.
+        QVERIFY(!h.preview()->isVisible());
+        QCOMPARE(h.preview()->pages()->path(), QString());
         // The document stays on the page for manual entry and can be filed.
         QCOMPARE(h.page()->currentFilePath(), path);
         auto* confirm = h.find<QPushButton>("confirmButton");
@@ -184,6 +198,22 @@ private slots:
         typeInto(h.find<QLineEdit>("amountField"), QStringLiteral("1100"));
         typeInto(h.find<QLineEdit>("vendorField"), QStringLiteral("Amazon"));
         QTRY_VERIFY(confirm->isEnabled());
+    }
+
+    // A page tree 5000 levels deep (the window's own PDF engine once spent
+    // minutes on 1,100) is read and drawn by the reader: the page is shown,
+    // and the window never waits for it.
+    void deepPageTreeIsReadAndDrawnByTheReader() {
+        Harness h(builtReader());
+        EventLoopGaps gaps;
+        h.drop(m_files.filePath(QStringLiteral("deep.pdf")));
+        QTRY_VERIFY_WITH_TIMEOUT(!h.page()->isLoading(), 30000);
+        QVERIFY2(h.textArea().contains(QStringLiteral("1,100")), qPrintable(h.textArea()));
+        QVERIFY(h.preview()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(h.preview()->pages()->pages().size(), 1, 30000);
+        QTRY_VERIFY(!h.preview()->pages()->isLoading());
+        qInfo("deep page tree read and drawn, longest UI pause %lld ms", gaps.longestMs());
+        QVERIFY(gaps.longestMs() < 2000);
     }
 
     // The bomb keeps its reader busy; the receipt dropped meanwhile is read at
@@ -207,6 +237,10 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(h.page()->currentFilePath(), receipt());
         QVERIFY(h.textArea().contains(QStringLiteral("Amazon.co.jp")));
+        // Once read, the receipt is shown as its reader drew it.
+        QVERIFY(h.preview()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(h.preview()->pages()->pages().size(), 1, 30000);
+        QCOMPARE(h.preview()->pages()->path(), receipt());
     }
 
     // Reading a receipt takes a small part of the address space the reader

@@ -7,6 +7,7 @@
 #include "support/pdf_writer.h"
 #include "support/ui_fakes.h"
 #include "ui/main_page/main_page.h"
+#include "ui/main_page/page_images_view.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/shell/app_window.h"
 #include "ui/shell/notice_bar.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>

@@ -80,25 +80,26 @@ QString readingStoppedMessage() {
                           "(メモリの上限を超えたか、PDFが壊れている可能性があります)");
 }
 
-DocumentReadResult readDocumentInReader(const QString& readerProgram, const QString& path,
-                                        const ReaderLimits& limits,
-                                        const std::function<bool()>& isCancelled,
-                                        const std::function<void(int, int)>& progress,
-                                        bool recognizeScans, const QString& settingsFile) {
-    if (!isSupportedDocument(path)) {
-        DocumentReadResult result;
-        result.status = DocumentReadStatus::NotPdf;
-        result.message = notPdfMessage(path);
-        return result;
-    }
+namespace {
+
+// How a run of the reader ended, apart from what its lines said.
+enum class ReaderEnd { Finished, Crashed, Cancelled, TimedOut, NotStarted };
+
+struct ReaderRun {
+    ReaderEnd end = ReaderEnd::Finished;
+    int exitCode = 0;
+    QString startError;
+};
+
+// Runs the reader with `arguments` under `limits` and hands each protocol
+// line to `onLine` on the calling thread. A progress or page line starts a new
+// stage with its own time. Blocking; the reader is killed when cancelled or
+// out of time.
+ReaderRun runReader(const QString& readerProgram, const QStringList& arguments,
+                    const ReaderLimits& limits, const std::function<bool()>& isCancelled,
+                    const std::function<void(const reader_protocol::Line&)>& onLine) {
     QProcess process;
     process.setProgram(readerProgram);
-    QStringList arguments;
-    if (!recognizeScans)
-        arguments.append(QStringLiteral("--no-ocr"));
-    if (!settingsFile.isEmpty())
-        arguments << QStringLiteral("--settings") << settingsFile;
-    arguments << QStringLiteral("--") << path;
     process.setArguments(arguments);
     process.setStandardErrorFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX
@@ -127,15 +128,12 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
     });
 #endif
     process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(30000)) {
-        return failed(
-            QStringLiteral("読み取り処理を開始できません (%1)").arg(process.errorString()));
-    }
+    if (!process.waitForStarted(30000))
+        return {ReaderEnd::NotStarted, 0, process.errorString()};
 
     QElapsedTimer stage;
     stage.start();
     QByteArray pending;
-    std::optional<DocumentReadResult> result;
     const auto takeLines = [&] {
         pending += process.readAllStandardOutput();
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
@@ -144,34 +142,119 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
             pending.remove(0, end + 1);
             if (!line)
                 continue;
-            if (line->kind == reader_protocol::Line::Kind::Progress) {
-                stage.restart(); // each recognised page gets its own time
-                if (progress)
-                    progress(line->page, line->pages);
-            } else if (line->kind == reader_protocol::Line::Kind::Result) {
-                result = line->result;
-            }
+            if (line->kind == reader_protocol::Line::Kind::Progress ||
+                line->kind == reader_protocol::Line::Kind::Page)
+                stage.restart(); // each recognised or drawn page gets its own time
+            onLine(*line);
         }
     };
     while (process.state() != QProcess::NotRunning) {
         if (isCancelled && isCancelled()) {
             stop(process);
-            return cancelled();
+            return {ReaderEnd::Cancelled, 0, {}};
         }
         if (stage.elapsed() > qint64(limits.secondsPerStage) * 1000) {
             stop(process);
-            return errorWith(readingTimedOutMessage(limits.secondsPerStage));
+            return {ReaderEnd::TimedOut, 0, {}};
         }
         process.waitForReadyRead(pollMs);
         takeLines();
     }
     takeLines();
+    return {process.exitStatus() == QProcess::CrashExit ? ReaderEnd::Crashed : ReaderEnd::Finished,
+            process.exitCode(),
+            {}};
+}
+
+} // namespace
+
+DocumentReadResult readDocumentInReader(const QString& readerProgram, const QString& path,
+                                        const ReaderLimits& limits,
+                                        const std::function<bool()>& isCancelled,
+                                        const std::function<void(int, int)>& progress,
+                                        bool recognizeScans, const QString& settingsFile) {
+    if (!isSupportedDocument(path)) {
+        DocumentReadResult result;
+        result.status = DocumentReadStatus::NotPdf;
+        result.message = notPdfMessage(path);
+        return result;
+    }
+    QStringList arguments;
+    if (!recognizeScans)
+        arguments.append(QStringLiteral("--no-ocr"));
+    if (!settingsFile.isEmpty())
+        arguments << QStringLiteral("--settings") << settingsFile;
+    arguments << QStringLiteral("--") << path;
+
+    std::optional<DocumentReadResult> result;
+    const ReaderRun run = runReader(
+        readerProgram, arguments, limits, isCancelled, [&](const reader_protocol::Line& line) {
+            if (line.kind == reader_protocol::Line::Kind::Progress) {
+                if (progress)
+                    progress(line.page, line.pages);
+            } else if (line.kind == reader_protocol::Line::Kind::Result) {
+                result = line.result;
+            }
+        });
+    switch (run.end) {
+    case ReaderEnd::NotStarted:
+        return failed(QStringLiteral("読み取り処理を開始できません (%1)").arg(run.startError));
+    case ReaderEnd::Cancelled:
+        return cancelled();
+    case ReaderEnd::TimedOut:
+        return errorWith(readingTimedOutMessage(limits.secondsPerStage));
+    case ReaderEnd::Crashed:
+    case ReaderEnd::Finished:
+        break;
+    }
     if (result)
         return *result;
-    if (process.exitStatus() == QProcess::CrashExit)
+    if (run.end == ReaderEnd::Crashed)
         return errorWith(readingStoppedMessage());
-    return failed(QStringLiteral("読み取り処理が結果を返しませんでした (終了コード %1)")
-                      .arg(process.exitCode()));
+    return failed(
+        QStringLiteral("読み取り処理が結果を返しませんでした (終了コード %1)").arg(run.exitCode));
+}
+
+PagePreviewsResult renderPagesInReader(const QString& readerProgram, const QString& path,
+                                       const QString& folder, const ReaderLimits& limits,
+                                       const std::function<bool()>& isCancelled,
+                                       const std::function<void(const PagePreview&)>& onPage) {
+    PagePreviewsResult result;
+    std::optional<QString> endFailure;
+    const QStringList arguments{QStringLiteral("--pages"), folder, QStringLiteral("--"), path};
+    const ReaderRun run = runReader(
+        readerProgram, arguments, limits, isCancelled, [&](const reader_protocol::Line& line) {
+            if (line.kind == reader_protocol::Line::Kind::Page) {
+                ++result.drawn;
+                onPage(line.preview);
+            } else if (line.kind == reader_protocol::Line::Kind::PagesEnd) {
+                endFailure = line.failure;
+            }
+        });
+    switch (run.end) {
+    case ReaderEnd::NotStarted:
+        result.failure =
+            QStringLiteral("エラー: 読み取り処理を開始できません (%1)").arg(run.startError);
+        return result;
+    case ReaderEnd::Cancelled:
+        result.cancelled = true;
+        return result;
+    case ReaderEnd::TimedOut:
+        result.failure = readingTimedOutMessage(limits.secondsPerStage);
+        return result;
+    case ReaderEnd::Crashed:
+    case ReaderEnd::Finished:
+        break;
+    }
+    if (endFailure)
+        result.failure = *endFailure;
+    else if (run.end == ReaderEnd::Crashed)
+        result.failure = readingStoppedMessage();
+    else
+        result.failure =
+            QStringLiteral("エラー: 読み取り処理が結果を返しませんでした (終了コード %1)")
+                .arg(run.exitCode);
+    return result;
 }
 
 } // namespace qm

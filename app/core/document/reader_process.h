@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/document_text.h"
+#include "core/document/page_preview.h"
 
 #include <QString>
 #include <functional>
@@ -57,5 +58,24 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
                                         const std::function<void(int, int)>& progress = {},
                                         bool recognizeScans = true,
                                         const QString& settingsFile = {});
+
+// What drawing a document's pages for the preview came to.
+struct PagePreviewsResult {
+    int drawn = 0; // pages handed to onPage
+    bool cancelled = false;
+    QString failure; // empty when every page asked for was drawn
+};
+
+// Draws the first pages of `path` for the preview in the reader process, into
+// PNG files in `folder` (which the caller owns and removes), within the same
+// bounds as reading: each page has secondsPerStage, the process its memory
+// and CPU limits, and it is killed at once when `isCancelled` returns true.
+// `onPage` gets each page as soon as it is drawn. Blocking: call it off the
+// UI thread; the callbacks run on the calling thread. A failure is described
+// in Japanese; pages drawn before it stay usable.
+PagePreviewsResult renderPagesInReader(const QString& readerProgram, const QString& path,
+                                       const QString& folder, const ReaderLimits& limits,
+                                       const std::function<bool()>& isCancelled,
+                                       const std::function<void(const PagePreview&)>& onPage);
 
 } // namespace qm

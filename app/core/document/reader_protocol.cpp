@@ -104,6 +104,20 @@ QByteArray resultLine(const DocumentReadResult& result) {
         {QStringLiteral("words"), wordsArray(result.recognizedWords)}});
 }
 
+QByteArray pageLine(const PagePreview& page) {
+    return compactLine(QJsonObject{{QStringLiteral("type"), QStringLiteral("page")},
+                                   {QStringLiteral("page"), page.page},
+                                   {QStringLiteral("pages"), page.pages},
+                                   {QStringLiteral("file"), page.imageFile},
+                                   {QStringLiteral("width"), page.pointSize.width()},
+                                   {QStringLiteral("height"), page.pointSize.height()}});
+}
+
+QByteArray pagesEndLine(const QString& failure) {
+    return compactLine(QJsonObject{{QStringLiteral("type"), QStringLiteral("pagesEnd")},
+                                   {QStringLiteral("failure"), failure}});
+}
+
 std::optional<Line> parseLine(const QByteArray& line) {
     const QJsonDocument document = QJsonDocument::fromJson(line);
     if (!document.isObject())
@@ -115,6 +129,20 @@ std::optional<Line> parseLine(const QByteArray& line) {
         parsed.kind = Line::Kind::Progress;
         parsed.page = object.value(QStringLiteral("page")).toInt();
         parsed.pages = object.value(QStringLiteral("pages")).toInt();
+        return parsed;
+    }
+    if (type == u"page") {
+        parsed.kind = Line::Kind::Page;
+        parsed.preview = {object.value(QStringLiteral("page")).toInt(),
+                          object.value(QStringLiteral("pages")).toInt(),
+                          object.value(QStringLiteral("file")).toString(),
+                          QSizeF(object.value(QStringLiteral("width")).toDouble(),
+                                 object.value(QStringLiteral("height")).toDouble())};
+        return parsed;
+    }
+    if (type == u"pagesEnd") {
+        parsed.kind = Line::Kind::PagesEnd;
+        parsed.failure = object.value(QStringLiteral("failure")).toString();
         return parsed;
     }
     if (type != u"result")

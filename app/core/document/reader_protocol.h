@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/document_text.h"
+#include "core/document/page_preview.h"
 
 #include <QByteArray>
 #include <optional>
@@ -9,18 +10,26 @@
 // one JSON object per line, UTF-8.
 //   {"type":"progress","page":2,"pages":5}   recognising page 2 of 5
 //   {"type":"result", ...DocumentReadResult}  last line
+// and, when the reader draws a document's pages for the preview:
+//   {"type":"page","page":1,"pages":3,"file":"/tmp/…/page-1.png",
+//    "width":595.3,"height":841.9}           one drawn page (size in points)
+//   {"type":"pagesEnd","failure":""}          last line; a failure says why
 // Lines of other types are ignored by readers of this protocol, so new kinds
 // of report can be added without breaking older apps.
 namespace qm::reader_protocol {
 
 QByteArray progressLine(int page, int pages);
 QByteArray resultLine(const DocumentReadResult& result);
+QByteArray pageLine(const PagePreview& page);
+QByteArray pagesEndLine(const QString& failure);
 
 struct Line {
-    enum class Kind { Progress, Result, Other } kind = Kind::Other;
+    enum class Kind { Progress, Result, Page, PagesEnd, Other } kind = Kind::Other;
     int page = 0;
     int pages = 0;
     DocumentReadResult result;
+    PagePreview preview;
+    QString failure;
 };
 
 // nullopt for a line that is not a JSON object of this protocol.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -118,6 +119,23 @@ QImage greyOf(const QImage& page) {
     return page.format() == QImage::Format_Grayscale8
                ? page
                : page.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QSizeF imagePageSize(QSize pixels, double dotsPerInch) {
+    constexpr double pointsPerInch = 72.0;
+    constexpr double a4WidthPoints = 595.28;
+    if (pixels.isEmpty())
+        return {a4WidthPoints, a4WidthPoints};
+    const double smallest = 2.0 / 2.54 * pointsPerInch;
+    const double largest = 50.0 / 2.54 * pointsPerInch;
+    if (dotsPerInch > 0) {
+        const QSizeF trueSize(pixels.width() * pointsPerInch / dotsPerInch,
+                              pixels.height() * pointsPerInch / dotsPerInch);
+        if (std::min(trueSize.width(), trueSize.height()) >= smallest &&
+            std::max(trueSize.width(), trueSize.height()) <= largest)
+            return trueSize;
+    }
+    return {a4WidthPoints, a4WidthPoints * pixels.height() / pixels.width()};
 }
 
 QImageIOHandler::Transformations storedOrientation(const QByteArray& bytes) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QList>
+#include <QSizeF>
 
 namespace qm {
 
@@ -28,6 +29,13 @@ QImage greyOf(const QImage& page);
 // Photos of up to 100 megapixels; beyond that a file is more likely a trap
 // than a receipt.
 inline constexpr qint64 largestImagePixels = 100'000'000;
+
+// The size in points of a page showing an upright image of `pixels` at
+// `dotsPerInch` (0 when unknown): the true size when it is between 2 cm and
+// 50 cm on every side, otherwise A4's width and the image's proportions. The
+// filed PDF of a photo has pages of this size, and the preview maps its
+// pixels to them.
+QSizeF imagePageSize(QSize pixels, double dotsPerInch);
 
 // How a JPEG's stored pixels are turned to be shown upright (from its
 // orientation tag); TransformationNone for other images.

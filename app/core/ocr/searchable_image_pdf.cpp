@@ -13,8 +13,6 @@
 namespace qm {
 namespace {
 
-constexpr double pointsPerInch = 72.0;
-constexpr double a4WidthPoints = 595.28;
 // Unknown glyphs are half an em wide: the text layer's advance per character.
 constexpr double glyphAdvance = 0.5;
 // Multi-page TIFFs beyond this are refused rather than filed in part.
@@ -275,21 +273,6 @@ int addTextLayerFont(PdfBuilder& pdf) {
 }
 
 } // namespace
-
-QSizeF imagePageSize(QSize pixels, double dotsPerInch) {
-    if (pixels.isEmpty())
-        return {a4WidthPoints, a4WidthPoints};
-    const double smallest = 2.0 / 2.54 * pointsPerInch;
-    const double largest = 50.0 / 2.54 * pointsPerInch;
-    if (dotsPerInch > 0) {
-        const QSizeF trueSize(pixels.width() * pointsPerInch / dotsPerInch,
-                              pixels.height() * pointsPerInch / dotsPerInch);
-        if (std::min(trueSize.width(), trueSize.height()) >= smallest &&
-            std::max(trueSize.width(), trueSize.height()) <= largest)
-            return trueSize;
-    }
-    return {a4WidthPoints, a4WidthPoints * pixels.height() / pixels.width()};
-}
 
 QByteArray searchablePdfFromImage(const QByteArray& imageBytes, const RecognizedWords& words) {
     const QList<PdfImage> images = pdfImagesOf(imageBytes);

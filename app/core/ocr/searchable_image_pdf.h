@@ -24,9 +24,4 @@ namespace qm {
 // the image cannot be decoded.
 QByteArray searchablePdfFromImage(const QByteArray& imageBytes, const RecognizedWords& words);
 
-// The size in points of a page showing an upright image of `pixels` at
-// `dotsPerInch` (0 when unknown): the true size when it is between 2 cm and
-// 50 cm on every side, otherwise A4's width and the image's proportions.
-QSizeF imagePageSize(QSize pixels, double dotsPerInch);
-
 } // namespace qm

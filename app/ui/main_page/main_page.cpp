@@ -14,8 +14,8 @@
 #include "ui/main_page/document_intake.h"
 #include "ui/main_page/duplicate_warning.h"
 #include "ui/main_page/page_warnings.h"
-#include "ui/main_page/pdf_viewer_controller.h"
 #include "ui/main_page/preview_geometry.h"
+#include "ui/main_page/preview_zoom_controller.h"
 #include "ui/main_page/queue_panel.h"
 #include "ui/main_page/receipt_preview_panel.h"
 #include "ui/main_page/rename_form.h"
@@ -65,7 +65,7 @@ MainPage::MainPage(const AppServices& services, PageNavigator& navigator, QWidge
     m_amountController = fieldController(QStringLiteral("amountField"), this);
     m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
     m_memoController = fieldController(QStringLiteral("memoField"), this);
-    m_pdfViewerController = new PdfViewerController(this);
+    m_previewZoom = new PreviewZoomController(this);
     // Documents are read in the bounded reader process. The recognition
     // setting is read on the reading thread for every read, so a change on the
     // settings screen applies to the next document.
@@ -267,7 +267,8 @@ void MainPage::buildBody() {
     row->addWidget(formColumn, 1);
     row->addWidget(m_divider);
 
-    m_preview = new ReceiptPreviewPanel(*m_pdfViewerController, m_body);
+    m_preview = new ReceiptPreviewPanel(
+        *m_previewZoom, m_services.reader ? *m_services.reader : ReaderSetup{}, m_body);
     m_preview->hide();
     connect(m_preview, &ReceiptPreviewPanel::headerDragged, this, &MainPage::movePreview);
     connect(m_preview, &ReceiptPreviewPanel::rightHandleDragged, this,
@@ -355,7 +356,13 @@ void MainPage::build() {
 }
 
 void MainPage::buildPdfPreviewPanel() {
-    if (m_currentFilePath.isEmpty() || !m_showPreview) {
+    // Only a document the reader process has read is shown: one it refused,
+    // or one still being read, is never drawn, so a hostile file costs the
+    // reader alone. The pages of a document no longer held are abandoned.
+    const bool wasRead = !m_currentFilePath.isEmpty() && m_readPath == m_currentFilePath;
+    if (!wasRead)
+        m_preview->showFile({});
+    if (!wasRead || !m_showPreview) {
         m_preview->hide();
         return;
     }
@@ -534,9 +541,12 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
     setState([&] {
         m_statusMessage = result.message;
         m_isLoading = false;
+        if (result.status == DocumentReadStatus::NoText)
+            m_readPath = path;
         if (result.status != DocumentReadStatus::Ok) {
             return;
         }
+        m_readPath = path;
         m_documentText = result.message;
         m_recognizedWords = result.recognizedWords;
         m_dateCandidates = result.dates;
@@ -765,12 +775,12 @@ void MainPage::resizePreviewFromLeft(const QPointF& delta) {
 }
 
 void MainPage::zoomPreview() {
-    m_pdfViewerController->zoomUp();
+    m_previewZoom->zoomUp();
     setState([this] { m_isPreviewZoomed = true; });
 }
 
 void MainPage::fitPreview() {
-    m_pdfViewerController->goToFit();
+    m_previewZoom->goToFit();
     setState([this] { m_isPreviewZoomed = false; });
 }
 

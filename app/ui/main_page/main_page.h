@@ -31,7 +31,7 @@ class PageWarnings;
 class QueuePanel;
 class DropArea;
 class PageNavigator;
-class PdfViewerController;
+class PreviewZoomController;
 class ReceiptPreviewPanel;
 class RenameForm;
 class SaveFolderRow;
@@ -163,6 +163,9 @@ private:
     QLineEdit* m_memoController = nullptr;
     bool m_isLoading = false;
     QString m_currentFilePath;
+    // The last document the reader read (with or without text): the preview
+    // shows only this one.
+    QString m_readPath;
     // The text of the loaded document when it was read; what a filing learns
     // from (its registration number).
     QString m_documentText;
@@ -172,7 +175,7 @@ private:
     QPointF m_previewPosition{24, 100};
     bool m_previewPositionInitialized = false;
     QSizeF m_previewSize{300, 400};
-    PdfViewerController* m_pdfViewerController = nullptr;
+    PreviewZoomController* m_previewZoom = nullptr;
     bool m_isPreviewZoomed = false;
 
     // Batches of receipts: the duplicate check and undo of the document.

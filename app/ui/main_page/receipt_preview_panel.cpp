@@ -1,9 +1,9 @@
 #include "ui/main_page/receipt_preview_panel.h"
 
-#include "core/document/document_kind.h"
-#include "ui/main_page/image_page_view.h"
-#include "ui/main_page/pdf_viewer_controller.h"
+#include "core/preview/page_preview_loader.h"
+#include "ui/main_page/page_images_view.h"
 #include "ui/main_page/preview_geometry.h"
+#include "ui/main_page/preview_zoom_controller.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
 
@@ -13,9 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,7 +74,8 @@ private:
 
 } // namespace
 
-ReceiptPreviewPanel::ReceiptPreviewPanel(PdfViewerController& controller, QWidget* parent)
+ReceiptPreviewPanel::ReceiptPreviewPanel(PreviewZoomController& controller,
+                                         const ReaderSetup& reader, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("previewPanel"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -116,25 +114,10 @@ ReceiptPreviewPanel::ReceiptPreviewPanel(PdfViewerController& controller, QWidge
     headerRow->addWidget(close);
     m_header->installEventFilter(this);
 
-    m_document = new QPdfDocument(this);
-    m_view = new QPdfView(this);
-    m_view->setObjectName(QStringLiteral("previewViewer"));
-    m_view->setDocument(m_document);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
-    m_view->setPageSpacing(8);
-    m_view->setDocumentMargins(QMargins(8, 8, 8, 8));
-    m_view->setFrameShape(QFrame::NoFrame);
-    auto viewPalette = m_view->palette();
-    viewPalette.setColor(QPalette::Dark, theme::previewBackdrop());
-    m_view->setPalette(viewPalette);
+    m_pages = new PagePreviewLoader(reader, this);
+    m_view = new PageImagesView(*m_pages, this);
     m_view->viewport()->installEventFilter(this);
     m_controller.attach(m_view);
-    m_imageView = new ImagePageView(this);
-    m_imageView->installEventFilter(this);
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(m_view);
-    m_pages->addWidget(m_imageView);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +125,7 @@ ReceiptPreviewPanel::ReceiptPreviewPanel(PdfViewerController& controller, QWidge
     column->addWidget(m_header);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(inset, 0, inset, inset);
-    body->addWidget(m_pages);
+    body->addWidget(m_view);
     column->addLayout(body, 1);
 
     m_rightHandle = new ResizeHandle(false, this);
@@ -164,15 +147,9 @@ void ReceiptPreviewPanel::showFile(const QString& path) {
         return;
     }
     m_path = path;
-    m_document->close();
-    m_view->setZoomMode(QPdfView::ZoomMode::FitInView);
+    m_view->setFitInView();
     m_controller.attach(m_view);
-    const bool image = documentKindOf(path) == DocumentKind::Image;
-    m_pages->setCurrentWidget(image ? static_cast<QWidget*>(m_imageView) : m_view);
-    m_imageView->showFile(image ? path : QString());
-    if (!path.isEmpty() && !image) {
-        m_document->load(path);
-    }
+    m_pages->load(path);
 }
 
 void ReceiptPreviewPanel::setZoomed(bool zoomed) {
@@ -208,7 +185,7 @@ bool ReceiptPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     const bool isHeader = watched == m_header;
     const bool isRight = watched == m_rightHandle;
     const bool isLeft = watched == m_leftHandle;
-    const bool isPage = watched == m_view->viewport() || watched == m_imageView;
+    const bool isPage = watched == m_view->viewport();
     if (!isHeader && !isRight && !isLeft && !isPage) {
         return QWidget::eventFilter(watched, event);
     }

@@ -3,32 +3,34 @@
 #include <QWidget>
 
 class QLabel;
-class QPdfDocument;
-class QPdfView;
-class QStackedWidget;
 class QToolButton;
 
 namespace qm {
 
-class ImagePageView;
-class PdfViewerController;
+class PagePreviewLoader;
+class PageImagesView;
+class PreviewZoomController;
+struct ReaderSetup;
 
-// The floating receipt preview: a header that moves it, the PDF viewer (or,
-// for a photo, the image view) and two resize handles at the bottom corners. It holds no placement
-// of its own: it reports drags, and the page places it.
+// The floating receipt preview: a header that moves it, the document's pages
+// (drawn by the reader process, never opened by the app) and two resize
+// handles at the bottom corners. It holds no placement of its own: it
+// reports drags, and the page places it.
 class ReceiptPreviewPanel final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReceiptPreviewPanel)
 
 public:
-    ReceiptPreviewPanel(PdfViewerController& controller, QWidget* parent = nullptr);
+    ReceiptPreviewPanel(PreviewZoomController& controller, const ReaderSetup& reader,
+                        QWidget* parent = nullptr);
 
-    // A different path gives a fresh document with its initial view.
+    // A different path gives a fresh document with its initial view; the
+    // pages of the one before are abandoned at once. Empty: nothing shown.
     void showFile(const QString& path);
     QString filePath() const { return m_path; }
     void setZoomed(bool zoomed);
-    QPdfView* viewer() const { return m_view; }
-    ImagePageView* imageView() const { return m_imageView; }
+    PageImagesView* viewer() const { return m_view; }
+    PagePreviewLoader* pages() const { return m_pages; }
 
 signals:
     void headerDragged(const QPointF& delta);
@@ -44,14 +46,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    PdfViewerController& m_controller;
+    PreviewZoomController& m_controller;
     QString m_path;
     bool m_zoomed = false;
     QWidget* m_header = nullptr;
-    QPdfDocument* m_document = nullptr;
-    QPdfView* m_view = nullptr;
-    ImagePageView* m_imageView = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    PagePreviewLoader* m_pages = nullptr;
+    PageImagesView* m_view = nullptr;
     QWidget* m_rightHandle = nullptr;
     QWidget* m_leftHandle = nullptr;
     QPointF m_lastDragPoint;

@@ -1,28 +1,29 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QVariantAnimation>
 
-class QPdfView;
-
 namespace qm {
 
-// Zoom and position of the page in the receipt preview. The preview's viewer
-// attaches itself; the controller outlives every viewer it drives.
-class PdfViewerController final : public QObject {
+class PageImagesView;
+
+// Zoom and position of the pages in the receipt preview. The preview's view
+// attaches itself; the controller outlives every view it drives.
+class PreviewZoomController final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(PdfViewerController)
+    Q_DISABLE_COPY_MOVE(PreviewZoomController)
 
 public:
     // Zoom steps as multiples of the factor that fits the page in the view.
     static constexpr double zoomSteps[] = {1.0, 1.5, 2.0, 3.0, 4.0};
     static constexpr int animationMs = 200;
 
-    explicit PdfViewerController(QObject* parent = nullptr);
+    explicit PreviewZoomController(QObject* parent = nullptr);
 
-    void attach(QPdfView* view);
-    QPdfView* view() const;
+    void attach(PageImagesView* view);
+    PageImagesView* view() const;
 
     // Next zoom step, from the largest back to the smallest; animated.
     void zoomUp();
@@ -39,7 +40,7 @@ private:
     void animateTo(double zoom, bool fitAtEnd);
     void applyZoom(double zoom);
 
-    QPointer<QPdfView> m_view;
+    QPointer<PageImagesView> m_view;
     QVariantAnimation m_animation;
     bool m_fitAtEnd = false;
     int m_step = 0;

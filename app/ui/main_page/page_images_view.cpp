@@ -1,0 +1,146 @@
+#include "ui/main_page/page_images_view.h"
+
+#include "core/preview/page_preview_loader.h"
+#include "ui/style/app_theme.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+PageImagesView::PageImagesView(PagePreviewLoader& pages, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pages(pages) {
+    setObjectName(QStringLiteral("previewViewer"));
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    connect(&m_pages, &PagePreviewLoader::pageAdded, this, [this] {
+        updateScrollRange();
+        viewport()->update();
+    });
+    connect(&m_pages, &PagePreviewLoader::changed, this, [this] {
+        if (m_pages.pages().isEmpty())
+            m_currentPage = 0;
+        updateScrollRange();
+        viewport()->update();
+    });
+}
+
+double PageImagesView::fitZoom() const {
+    const auto& pages = m_pages.pages();
+    if (pages.isEmpty())
+        return 1.0;
+    const QSizeF points = pages[std::clamp(m_currentPage, 0, int(pages.size()) - 1)].pointSize;
+    const QSize area = viewport()->size() - QSize(2 * margin, 2 * margin);
+    if (points.isEmpty() || area.isEmpty())
+        return 1.0;
+    return std::max(0.05, std::min(area.width() / points.width(), area.height() / points.height()));
+}
+
+double PageImagesView::zoom() const {
+    return m_fitInView ? fitZoom() : m_zoom;
+}
+
+void PageImagesView::setFitInView() {
+    m_fitInView = true;
+    updateScrollRange();
+    viewport()->update();
+}
+
+void PageImagesView::setZoom(double pixelsPerPoint) {
+    m_fitInView = false;
+    m_zoom = std::clamp(pixelsPerPoint, 0.05, 20.0);
+    updateScrollRange();
+    viewport()->update();
+}
+
+QSize PageImagesView::contentSize() const {
+    const double scale = zoom();
+    double width = 0;
+    double height = 0;
+    for (const ShownPage& page : m_pages.pages()) {
+        width = std::max(width, page.pointSize.width() * scale);
+        height += page.pointSize.height() * scale + spacing;
+    }
+    if (height > 0)
+        height -= spacing;
+    return {int(std::ceil(width)) + 2 * margin, int(std::ceil(height)) + 2 * margin};
+}
+
+QRect PageImagesView::pageRect(int index) const {
+    const auto& pages = m_pages.pages();
+    if (index < 0 || index >= pages.size())
+        return {};
+    const double scale = zoom();
+    const int contentWidth = std::max(contentSize().width(), viewport()->width());
+    double top = margin;
+    for (int i = 0; i < index; ++i)
+        top += pages[i].pointSize.height() * scale + spacing;
+    const QSize size = (pages[index].pointSize * scale).toSize();
+    // Centred across the view (or the widest page), in the scrolled frame.
+    const int left = (contentWidth - size.width()) / 2;
+    return QRect(QPoint(left, int(std::lround(top))), size)
+        .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+int PageImagesView::middlePage() const {
+    const auto& pages = m_pages.pages();
+    const int middle = viewport()->height() / 2;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pageRect(i).bottom() + spacing >= middle)
+            return i;
+    }
+    return int(pages.size()) - 1;
+}
+
+QString PageImagesView::message() const {
+    if (!m_pages.pages().isEmpty())
+        return {};
+    if (m_pages.isLoading())
+        return QStringLiteral("読み込み中...");
+    if (!m_pages.failure().isEmpty())
+        return QStringLiteral("プレビューできません\n") + m_pages.failure();
+    return {};
+}
+
+void PageImagesView::updateScrollRange() {
+    const QSize content = contentSize();
+    const QSize area = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - area.width()));
+    horizontalScrollBar()->setPageStep(area.width());
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - area.height()));
+    verticalScrollBar()->setPageStep(area.height());
+}
+
+void PageImagesView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void PageImagesView::scrollContentsBy(int, int) {
+    m_currentPage = middlePage();
+    viewport()->update();
+}
+
+void PageImagesView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), theme::previewBackdrop());
+    if (const QString text = message(); !text.isEmpty()) {
+        painter.setPen(Qt::white);
+        painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                         Qt::AlignCenter | Qt::TextWordWrap, text);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect visible = viewport()->rect();
+    for (int i = 0; i < m_pages.pages().size(); ++i) {
+        const QRect target = pageRect(i);
+        if (target.top() > visible.bottom())
+            break;
+        if (target.intersects(visible))
+            painter.drawImage(target, m_pages.pages()[i].image);
+    }
+}
+
+} // namespace qm
