@@ -22,5 +22,7 @@ int runFavorites(const QStringList& args,
 int runLedger(const QStringList& args, Streams io); // ledger [--save-dir DIR] [filters] [--format]
 int runDuplicates(const QStringList& args, Streams io); // duplicates [--save-dir DIR]
 int runLearned(const QStringList& args, Streams io);    // learned list|forget NUMBER
+int runJournal(const QStringList& args, Streams io);    // journal [--format json|text]
+int runVerify(const QStringList& args, Streams io);     // verify [--save-dir DIR]
 
 } // namespace qm::cli

@@ -1,5 +1,6 @@
 // quillmarsh-cli file | history | favorites: the confirm button, the usage
-// history and the favorites store of the app, on the same settings store.
+// history and the favorites store of the app, on the same settings store; a
+// filing is recorded in the app's journal beside it.
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -10,6 +11,7 @@
 #include "core/document/document_text.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
+#include "core/filing/filing_journal.h"
 #include "core/filing/save_folder.h"
 #include "core/storage/damaged_value.h"
 #include "core/storage/settings_store.h"
@@ -116,10 +118,18 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     readOptions.recognizeScans = documentKindOf(command.pdf) == DocumentKind::Image;
     const DocumentReadResult read = readDocumentWith(command.pdf, readOptions);
     const QString text = read.status == DocumentReadStatus::Ok ? read.message : QString();
+    FilingRequest request;
+    request.sourcePath = command.pdf;
+    request.saveDirectory = *resolved.directory;
+    request.values = command.values;
+    request.fileName = fileName;
+    request.recognizedWords = read.recognizedWords;
+    // What the app would have put in the form: the first candidates.
+    request.proposed = {read.dates.value(0), read.amounts.value(0), read.vendor};
+    request.journalPath = journalPathFor(store);
     FilingResult result;
     try {
-        result = fileDocument(
-            {command.pdf, *resolved.directory, command.values, fileName, read.recognizedWords});
+        result = fileDocument(request);
     } catch (const std::exception& failure) {
         io.err << renameFailureNotice(failure) << '\n';
         return exitFailed;
@@ -131,6 +141,11 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     io.out << result.targetPath << '\n';
     if (const QString warning = sourceKeptWarning(result, command.pdf); !warning.isEmpty()) {
         io.err << QStringLiteral("警告: ") << warning << '\n';
+    }
+    // The document is filed: a record that could not be written is a
+    // warning, not a failure.
+    if (!result.journalWarning.isEmpty()) {
+        io.err << QStringLiteral("警告: ") << result.journalWarning << '\n';
     }
     return exitOk;
 }

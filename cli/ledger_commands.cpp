@@ -3,18 +3,13 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "core/base/debug_log.h"
-#include "core/base/errors.h"
-#include "core/filing/save_folder.h"
+#include "cli/save_root.h"
 #include "core/ledger/content_hash_cache.h"
 #include "core/ledger/duplicate_finder.h"
 #include "core/ledger/ledger.h"
 #include "core/ledger/ledger_export.h"
 #include "core/ledger/ledger_filter.h"
-#include "core/storage/settings_store.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <optional>
 
 namespace qm::cli {
@@ -24,30 +19,6 @@ constexpr char ledgerUsage[] = "ledger [--save-dir DIR] [--from YYYYMMDD] [--to 
                                "[--vendor TEXT] [--min N] [--max N] [--format csv|json] "
                                "[--ignore-unreadable]";
 constexpr char duplicatesUsage[] = "duplicates [--save-dir DIR]";
-
-// --save-dir, or the folder stored by the app. nullopt (with the app's notice
-// on stderr) when neither is there.
-std::optional<QString> saveRoot(const ParsedArgs& parsed, Streams io) {
-    if (const QString* dir = optionalOption(parsed, QStringLiteral("--save-dir"))) {
-        if (dir->isEmpty()) {
-            throw UsageError(QStringLiteral("--save-dir must not be empty"));
-        }
-        return QDir::fromNativeSeparators(*dir);
-    }
-    std::optional<QString> stored;
-    try {
-        const SettingsStore store;
-        if (const auto folder = restoreSaveFolder(store)) {
-            stored = resolveSaveDirectory(*folder, nullptr);
-        }
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("保存先の復元に失敗: ") + describeFailure(failure));
-    }
-    if (!stored) {
-        io.err << QStringLiteral("保存先フォルダが設定されていません") << '\n';
-    }
-    return stored;
-}
 
 QString dateOption(const ParsedArgs& parsed, const QString& name) {
     const QString* value = optionalOption(parsed, name);
@@ -109,12 +80,8 @@ int printLedger(const ParsedArgs& parsed, Streams io) {
     if (!parsed.positional.isEmpty()) {
         throw UsageError(QStringLiteral("unexpected argument ") + parsed.positional.first());
     }
-    const std::optional<QString> root = saveRoot(parsed, io);
+    const std::optional<QString> root = existingSaveRoot(parsed, io);
     if (!root) {
-        return exitFailed;
-    }
-    if (!QFileInfo(*root).isDir()) {
-        io.err << QStringLiteral("保存先フォルダが見つかりません: ") << *root << '\n';
         return exitFailed;
     }
     const Ledger ledger = listLedger(*root);
@@ -144,12 +111,8 @@ int printDuplicates(const ParsedArgs& parsed, Streams io) {
     if (!parsed.positional.isEmpty()) {
         throw UsageError(QStringLiteral("unexpected argument ") + parsed.positional.first());
     }
-    const std::optional<QString> root = saveRoot(parsed, io);
+    const std::optional<QString> root = existingSaveRoot(parsed, io);
     if (!root) {
-        return exitFailed;
-    }
-    if (!QFileInfo(*root).isDir()) {
-        io.err << QStringLiteral("保存先フォルダが見つかりません: ") << *root << '\n';
         return exitFailed;
     }
     ContentHashCache cache(ContentHashCache::defaultFilePath());

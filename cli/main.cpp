@@ -45,6 +45,20 @@ Usage:
   quillmarsh-cli learned list|forget NUMBER
       Prints (as one JSON object, number -> vendor) or forgets the learned
       registration numbers.
+  quillmarsh-cli journal [--format json|text]
+      Prints the filing journal (journal.jsonl beside the settings): every
+      filing and undo, by the app or by `file`. json (default): each record
+      as stored, one per line (event, time, source, filed, size, sha256, date,
+      amount, vendor, memo, proposed). text: a header and one tab-separated
+      line per event (日時, 操作, 日付, 金額, 取引先, 品名・メモ, ファイル,
+      元の場所). Damaged lines are skipped with a warning on stderr.
+  quillmarsh-cli verify [--save-dir DIR]
+      Checks the save folder against the journal. One JSON line per finding,
+      {"status", "path"}: missing (filed per the journal, gone), changed (size
+      or SHA-256 differ from the record), unjournaled (a PDF in the YYYY/MM
+      folders the journal does not hold as filed), unreadable; then a summary
+      line {"status":"summary", ...}. Exit 0 when nothing is found, 1 when
+      something is, 2 for a usage error.
   quillmarsh-cli --help | --version
 )";
 
@@ -81,6 +95,8 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("ledger"), qm::cli::runLedger},
         {QStringLiteral("duplicates"), qm::cli::runDuplicates},
         {QStringLiteral("learned"), qm::cli::runLearned},
+        {QStringLiteral("journal"), qm::cli::runJournal},
+        {QStringLiteral("verify"), qm::cli::runVerify},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {

@@ -1,6 +1,7 @@
 // quillmarsh-cli file | history | favorites, each run as its own process on a
 // fresh settings store (XDG_CONFIG_HOME) and real folders.
 
+#include "core/filing/filing_journal.h"
 #include "core/storage/settings_store.h"
 #include "support/debug_lines.h"
 #include "support/files.h"
@@ -503,7 +504,19 @@ TEST_F(Cli, TwoProcessesFilingCountEveryUse) {
     std::cout << "[loop] two processes, " << 2 * loopRuns << " filings, count stored " << count
               << std::endl;
     EXPECT_EQ(count, 2 * loopRuns);
-    EXPECT_EQ(folderEntries(path(QStringLiteral("save/2024/05"))).size(), 2 * loopRuns);
+    QStringList filed = folderEntries(path(QStringLiteral("save/2024/05")));
+    EXPECT_EQ(filed.size(), 2 * loopRuns);
+    filed.sort();
+    // Both processes appended to one journal: every filing once, no line torn.
+    const JournalContents journal =
+        readJournal(path(QStringLiteral("config/quillmarsh/journal.jsonl")));
+    EXPECT_EQ(journal.damagedLines, 0);
+    QStringList journaled;
+    for (const JournalRecord& record : journal.records) {
+        journaled.append(QFileInfo(record.filed).fileName());
+    }
+    journaled.sort();
+    EXPECT_EQ(journaled, filed);
 }
 
 // ---- favorites ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // folder, filing and undo on workers, against a real settings file and real
 // files in temporary folders.
 
+#include "core/filing/filing_journal.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_history.h"
 #include "support/files.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -98,6 +100,8 @@ private slots:
     void damagedStoredListIsToldOncePerValue();
     void undoTakesBackOnlyItsOwnUse();
     void sourceThatCannotBeDeletedIsFiledWithAWarning();
+    void filingAndUndoAreJournaledWithWhatWasProposed();
+    void aJournalThatCannotBeWrittenIsAWarningNotAFailure();
 
 private:
     QTemporaryDir m_config;
@@ -248,6 +252,58 @@ void MainPageControllerTest::sourceThatCannotBeDeletedIsFiledWithAWarning() {
     QVERIFY(QFile::exists(source));
     QCOMPARE(withdrawn.size(), 1);
     QCOMPARE(withdrawn.first().at(0), warned.first().at(0));
+}
+
+// The journal beside the settings keeps the filing, with what reading had
+// proposed before the user corrected it, and then the undo.
+void MainPageControllerTest::filingAndUndoAreJournaledWithWhatWasProposed() {
+    Fixture f;
+    auto controller = f.started();
+    const QString source = f.inboxFile(QStringLiteral("receipt.pdf"));
+    QSignalSpy filed(controller.get(), &MainPageController::filed);
+    controller->startFiling(source, amazon, suggestedFileName(amazon), {}, {},
+                            {QStringLiteral("20240501"), QStringLiteral("1000"), QString()});
+    QVERIFY(filed.wait(10000));
+    const QString target = f.saveFolder() + QStringLiteral("/2024/05/20240501_1100_Amazon.pdf");
+    const QString journal = journalPathFor(f.settings);
+    QCOMPARE(QFileInfo(journal).absolutePath(), QFileInfo(f.iniPath()).absolutePath());
+    JournalContents contents = readJournal(journal);
+    QCOMPARE(contents.records.size(), 1);
+    const JournalRecord& filing = contents.records.first();
+    QCOMPARE(filing.event, JournalEvent::Filed);
+    QCOMPARE(filing.source, source);
+    QCOMPARE(filing.filed, target);
+    QCOMPARE(filing.size, QFileInfo(target).size());
+    QCOMPARE(filing.values.amount, QStringLiteral("1100"));
+    QCOMPARE(filing.proposed.amount, QStringLiteral("1000"));
+    QCOMPARE(filing.proposed.vendor, QString());
+
+    QSignalSpy undone(controller.get(), &MainPageController::undone);
+    controller->undoFiling(filed.first().at(1).value<quint64>());
+    QVERIFY(undone.wait(10000));
+    contents = readJournal(journal);
+    QCOMPARE(contents.records.size(), 2);
+    QCOMPARE(contents.records.last().event, JournalEvent::Undone);
+    QCOMPARE(contents.records.last().filed, target);
+    QCOMPARE(contents.records.last().sha256, filing.sha256);
+}
+
+// A pipe where the journal should be: the document is filed all the same,
+// the page gets one warning row, and the pipe is not opened for writing.
+void MainPageControllerTest::aJournalThatCannotBeWrittenIsAWarningNotAFailure() {
+    Fixture f;
+    auto controller = f.started();
+    const QString journal = journalPathFor(f.settings);
+    QVERIFY(QDir().mkpath(QFileInfo(journal).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    QSignalSpy warned(controller.get(), &MainPageController::warningRaised);
+    QVERIFY(fileAs(*controller, f.inboxFile(QStringLiteral("receipt.pdf")), amazon));
+    QVERIFY(QFile::exists(f.saveFolder() + QStringLiteral("/2024/05/20240501_1100_Amazon.pdf")));
+    QCOMPARE(warned.size(), 1);
+    QVERIFY2(warned.first().at(1).toString().startsWith(QStringLiteral(
+                 "⚠️ 記録(ジャーナル)に書き込めませんでした: ")),
+             qPrintable(warned.first().at(1).toString()));
+    QVERIFY(QFileInfo(journal).isFile() == false);
 }
 
 QTEST_GUILESS_MAIN(MainPageControllerTest)

@@ -4,6 +4,7 @@
 #include "core/base/errors.h"
 #include "core/base/text_checks.h"
 #include "core/document/document_kind.h"
+#include "core/filing/filing_journal.h"
 #include "core/filing/native_file_ops.h"
 #include "core/filing/save_folder.h"
 #include "core/ocr/scan_recognition_module.h"
@@ -12,6 +13,7 @@
 #include <poppler/cpp/poppler-document.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +175,27 @@ MoveOutcome fileImage(const FilingRequest& request, const QString& target,
     return outcome;
 }
 
+// The filing as the journal keeps it, with the size and SHA-256 of the file
+// as it now lies in the save tree. Returns the warning when it could not be
+// recorded.
+QString recordFiling(const FilingRequest& request, const QString& filedPath) {
+    const std::optional<ContentDigest> digest = contentDigestOf(filedPath);
+    if (!digest) {
+        return journalWriteWarning(QStringLiteral("保存したファイルを読み取れません: ") +
+                                   filedPath);
+    }
+    JournalRecord record;
+    record.event = JournalEvent::Filed;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.source = request.sourcePath;
+    record.filed = filedPath;
+    record.size = digest->size;
+    record.sha256 = digest->sha256;
+    record.values = request.values;
+    record.proposed = request.proposed;
+    return appendJournalRecord(request.journalPath, record);
+}
+
 } // namespace
 
 void logConfirmation(const RenameValues& values, const QString& fileName) {
@@ -218,6 +241,11 @@ FilingResult fileDocument(const FilingRequest& request, const MoveOptions& optio
     result.sourceKept = outcome.sourceKept;
     result.sourceChanged = outcome.sourceChanged;
     result.keptOriginalPath = keptOriginal;
+    // After the move and never able to throw: the document is filed whatever
+    // becomes of its record.
+    if (!request.journalPath.isEmpty()) {
+        result.journalWarning = recordFiling(request, result.targetPath);
+    }
     return result;
 }
 

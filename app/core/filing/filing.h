@@ -77,6 +77,15 @@ struct ConvertOptions {
 MoveOutcome convertIntoPlace(const QString& source, const QString& target,
                              const ConvertOptions& convert, const MoveOptions& options = {});
 
+// What reading first proposed for a document: its first date and amount
+// candidates and the vendor it found. The journal keeps them beside what was
+// filed, so how often the proposal had to be corrected can be seen later.
+struct ProposedValues {
+    QString date;
+    QString amount;
+    QString vendor;
+};
+
 // Everything the confirm button needs, captured on the UI thread.
 struct FilingRequest {
     QString sourcePath;
@@ -86,6 +95,13 @@ struct FilingRequest {
     // For a photo or scan, the words its reading recognised: they become the
     // filed PDF's searchable text.
     RecognizedWords recognizedWords;
+    // The members below have default initialisers so that callers that
+    // brace-initialise the ones above need not name them.
+    // Empty when the document was not read or reading proposed nothing.
+    ProposedValues proposed{};
+    // The journal the filing is recorded in (journalPathFor in
+    // core/filing/filing_journal.h); empty: the filing is not recorded.
+    QString journalPath{};
 };
 
 struct FilingResult {
@@ -97,6 +113,10 @@ struct FilingResult {
     // A HEIC photo, which the PDF holds only as a JPEG: the original, kept
     // beside the PDF under the same name; empty otherwise.
     QString keptOriginalPath;
+    // The document is filed but its record could not be added to the
+    // journal: what to tell the user after "警告: ". Empty when recorded or
+    // when no journal was asked for.
+    QString journalWarning{};
 };
 
 // What to tell the user when a filed document still exists at its source as
@@ -113,6 +133,9 @@ void logConfirmation(const RenameValues& values, const QString& fileName);
 // HEIC photo's original goes beside it under the PDF's name. A date or amount containing "/", "\\"
 // or ".." is refused before anything is created, as are a date that is not a real day written
 // YYYYMMDD and an amount that is not ASCII digits (with two decimals for documents in dollars).
+// Once the document is in place, the filing is appended to request.journalPath (when set) with
+// the filed file's size and SHA-256; a record that cannot be written leaves the filing as it is
+// and comes back as result.journalWarning.
 // Blocking; throws on failure. The caller shows
 // renameFailureNotice(failure) for anything thrown.
 FilingResult fileDocument(const FilingRequest& request, const MoveOptions& options = {});

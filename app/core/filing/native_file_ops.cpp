@@ -3,10 +3,12 @@
 #include "core/base/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
 #include <QDir>
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -17,6 +19,14 @@
 #endif
 
 namespace qm::native {
+
+namespace {
+QString notPlainFile(const QString& path) {
+    return QStringLiteral("通常のファイルではないため開きません("
+                          "シンボリックリンクや名前付きパイプは使いません): ") +
+           path;
+}
+} // namespace
 
 #ifdef Q_OS_WIN
 
@@ -107,6 +117,60 @@ int createUnnamedFile(const QString&) {
 
 RenameResult linkUnnamedFile(int, const QString&) {
     return {RenameStatus::Failed, QStringLiteral("OS Error: unnamed files are not supported")};
+}
+
+PlainFileContent readPlainFile(const QString& path) {
+    PlainFileContent content;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        content.missing = true;
+        return content;
+    }
+    if (info.isSymLink() || !info.isFile()) {
+        content.error = notPlainFile(path);
+        return content;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.error = file.errorString();
+        return content;
+    }
+    content.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        content.error = file.errorString();
+    }
+    return content;
+}
+
+QString appendLineToPlainFile(const QString& path, const QByteArray& line) {
+    // No O_NOFOLLOW here: the entry is looked at before and after opening.
+    const QFileInfo before(path);
+    if (before.isSymLink() || (before.exists() && !before.isFile())) {
+        return notPlainFile(path);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        return file.errorString();
+    }
+    const QFileInfo after(path);
+    if (after.isSymLink() || !after.isFile()) {
+        return notPlainFile(path);
+    }
+    const qint64 size = file.size();
+    QByteArray bytes;
+    char last = '\n';
+    if (size > 0 && file.seek(size - 1) && file.getChar(&last) && last != '\n') {
+        bytes.append('\n');
+    }
+    bytes.append(line);
+    bytes.append('\n');
+    if (!file.seek(size) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::_commit(file.handle()) != 0) {
+        const QString error = file.errorString();
+        file.resize(size);
+        return error;
+    }
+    return {};
 }
 
 #else
@@ -250,6 +314,121 @@ RenameResult linkUnnamedFile(int handle, const QString& path) {
         return {RenameStatus::TargetExists, {}};
     }
     return {RenameStatus::Failed, lastOsError()};
+}
+
+namespace {
+
+int syncData(int handle) {
+#ifdef Q_OS_LINUX
+    return ::fdatasync(handle);
+#else
+    return ::fsync(handle);
+#endif
+}
+
+QString writeAll(int handle, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(handle, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return lastOsError();
+        }
+        if (n == 0) {
+            return QStringLiteral("OS Error: nothing could be written");
+        }
+        written += qsizetype(n);
+    }
+    return {};
+}
+
+// O_NOFOLLOW refuses a link at the path (ELOOP) instead of opening what it
+// points to. O_NONBLOCK keeps the opening of a named pipe that no one reads
+// from waiting for good; a regular file ignores it.
+int openWithoutFollowing(const QString& path, int flags) {
+    return ::open(nativePath(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+PlainFileContent readPlainFile(const QString& path) {
+    PlainFileContent content;
+    const int handle = openWithoutFollowing(path, O_RDONLY);
+    if (handle < 0) {
+        if (errno == ENOENT) {
+            content.missing = true;
+        } else {
+            content.error = errno == ELOOP ? notPlainFile(path) : lastOsError();
+        }
+        return content;
+    }
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) {
+        content.error = lastOsError();
+    } else if (!S_ISREG(info.st_mode)) {
+        content.error = notPlainFile(path);
+    }
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    while (content.error.isEmpty()) {
+        const ssize_t n = ::read(handle, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            content.error = lastOsError();
+        } else if (n == 0) {
+            break;
+        } else {
+            content.bytes.append(chunk.constData(), qsizetype(n));
+        }
+    }
+    ::close(handle);
+    if (!content.error.isEmpty()) {
+        content.bytes.clear();
+    }
+    return content;
+}
+
+QString appendLineToPlainFile(const QString& path, const QByteArray& line) {
+    // Read and write: the last byte tells whether a torn line must be ended.
+    const int handle = openWithoutFollowing(path, O_RDWR | O_APPEND | O_CREAT);
+    if (handle < 0) {
+        return errno == ELOOP ? notPlainFile(path) : lastOsError();
+    }
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) {
+        const QString error = lastOsError();
+        ::close(handle);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(handle);
+        return notPlainFile(path);
+    }
+    QByteArray bytes;
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(handle, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+        bytes.append('\n');
+    }
+    bytes.append(line);
+    bytes.append('\n');
+    QString error = writeAll(handle, bytes);
+    if (error.isEmpty() && syncData(handle) != 0) {
+        error = lastOsError();
+    }
+    if (!error.isEmpty() && ::ftruncate(handle, info.st_size) == 0) {
+        // What failed is taken back, so a reported failure leaves no line.
+        syncData(handle);
+    }
+    ::close(handle);
+    if (error.isEmpty() && info.st_size == 0) {
+        // A file just made: its name must reach the disk as well.
+        syncDirectory(QFileInfo(path).absolutePath());
+    }
+    return error;
 }
 
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -69,5 +70,30 @@ int createUnnamedFile(const QString& folder);
 // Gives an unnamed file its name; never replaces an existing entry
 // (TargetExists then).
 RenameResult linkUnnamedFile(int handle, const QString& path);
+
+// What readPlainFile found at a path.
+struct PlainFileContent {
+    bool missing = false; // nothing at the path
+    QString error;        // set when the entry is refused or cannot be read
+    QByteArray bytes;
+};
+
+// The whole content of the regular file at `path`. A symbolic link at the
+// path is not followed and nothing but a regular file is read: a named pipe
+// would block the read for good, and a device could be read until the memory
+// runs out. Blocking.
+PlainFileContent readPlainFile(const QString& path);
+
+// Appends `line` and a line break to the regular file at `path` (made,
+// readable by its owner only, when missing) and has them on the disk before
+// returning. A symbolic link at the path is not written through and nothing
+// but a regular file is opened for good (a named pipe, a device and a folder
+// are refused; on Windows the path is checked before and after opening).
+// When the file does not end with a line break (a line torn by a crash), one
+// goes first so the torn line stays a line of its own; a write that fails
+// halfway is cut off again. Both assume that no one else appends meanwhile:
+// callers serialise their appends to one file. Returns the error text, empty
+// once the line is on the disk. Blocking.
+QString appendLineToPlainFile(const QString& path, const QByteArray& line);
 
 } // namespace qm::native

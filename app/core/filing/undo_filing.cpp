@@ -3,10 +3,13 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
 #include "core/document/document_kind.h"
+#include "core/filing/filing_journal.h"
 #include "core/filing/native_file_ops.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -91,6 +94,34 @@ UndoOutcome undoImageFiling(const FiledDocument& filed, const MoveOptions& optio
     return putBack(filed.filedPath, filed.originalPath.left(dot) + QStringLiteral(".pdf"), options);
 }
 
+// The undo as the journal keeps it: with the filed file's size and SHA-256
+// from before it went, and the values its filing was recorded with.
+QString recordUndo(const FiledDocument& filed, const UndoOutcome& outcome,
+                   const std::optional<ContentDigest>& digest) {
+    JournalRecord record;
+    record.event = JournalEvent::Undone;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.source = outcome.restoredPath;
+    record.filed = filed.filedPath;
+    if (digest) {
+        record.size = digest->size;
+        record.sha256 = digest->sha256;
+    }
+    try {
+        if (const std::optional<JournalRecord> filing =
+                lastFilingOf(readJournal(filed.journalPath), filed.filedPath)) {
+            record.values = filing->values;
+            record.proposed = filing->proposed;
+        }
+    } catch (const std::exception& failure) {
+        // Recorded without the values then; the append below tells whether
+        // the journal can be written at all.
+        debugLog(QStringLiteral("取り消し: 記録(ジャーナル)を読み取れません: ") +
+                 describeFailure(failure));
+    }
+    return appendJournalRecord(filed.journalPath, record);
+}
+
 } // namespace
 
 UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options) {
@@ -101,10 +132,19 @@ UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options) {
     if (!QFileInfo(folder).isDir()) {
         throw AppException(QStringLiteral("元のフォルダが見つかりません: ") + folder);
     }
-    if (documentKindOf(filed.originalPath) == DocumentKind::Image &&
-        documentKindOf(filed.filedPath) == DocumentKind::Pdf)
-        return undoImageFiling(filed, options);
-    return putBack(filed.filedPath, filed.originalPath, options);
+    const bool journaled = !filed.journalPath.isEmpty();
+    // Read before the undo: afterwards the filed file is gone, or is a photo
+    // again.
+    const std::optional<ContentDigest> digest =
+        journaled ? contentDigestOf(filed.filedPath) : std::optional<ContentDigest>();
+    UndoOutcome outcome = documentKindOf(filed.originalPath) == DocumentKind::Image &&
+                                  documentKindOf(filed.filedPath) == DocumentKind::Pdf
+                              ? undoImageFiling(filed, options)
+                              : putBack(filed.filedPath, filed.originalPath, options);
+    if (journaled) {
+        outcome.journalWarning = recordUndo(filed, outcome, digest);
+    }
+    return outcome;
 }
 
 } // namespace qm

@@ -12,6 +12,10 @@ struct FiledDocument {
     QString filedPath;    // where the filing put it
     // A HEIC photo's original, kept beside the filed PDF; empty otherwise.
     QString keptOriginalPath;
+    // The journal the filing was recorded in (FilingRequest::journalPath);
+    // the undo is recorded there too. Empty: not recorded. Defaulted so that
+    // callers that brace-initialise the paths above need not name it.
+    QString journalPath{};
 };
 
 struct UndoOutcome {
@@ -20,6 +24,10 @@ struct UndoOutcome {
     bool removedDuplicate = false; // the original was still there (the filing could not
                                    // delete it); the identical filed copy was removed
     bool filedCopyKept = false;    // copied back, but the filed file could not be deleted
+    // The document is back but the undo could not be added to the journal:
+    // what to tell the user after "警告: ". Empty when recorded or when no
+    // journal was asked for.
+    QString journalWarning{};
 };
 
 // Takes a filing back: the filed document goes back into its original folder
@@ -32,8 +40,12 @@ struct UndoOutcome {
 // photo's name with ".pdf" (the photo itself is in it).
 // Throws AppException with the Japanese reason when the document cannot go
 // back (it then stays filed): the filed file is gone, the original folder no
-// longer exists. File-system failures come as FileSystemError. Blocking; run
-// it off the UI thread.
+// longer exists. File-system failures come as FileSystemError. Once the
+// document is back, the undo is appended to filed.journalPath (when set) with
+// the size and SHA-256 the filed file had and the values of its filing in the
+// journal; a record that cannot be written comes back as
+// outcome.journalWarning and changes nothing else. Blocking; run it off the
+// UI thread.
 UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options = {});
 
 } // namespace qm

@@ -516,6 +516,7 @@ void MainPage::clearDocumentValues() {
     m_selectedDate.clear();
     m_selectedAmount.clear();
     m_selectedVendor.clear();
+    m_proposed = {};
     m_memo.clear();
     for (auto* field :
          {m_vendorController, m_dateController, m_amountController, m_memoController}) {
@@ -554,6 +555,7 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
         m_selectedDate = result.dates.value(0);
         m_selectedAmount = result.amounts.value(0);
         m_selectedVendor = result.vendor;
+        m_proposed = {m_selectedDate, m_selectedAmount, result.vendor};
         m_vendorController->setText(m_selectedVendor);
         m_dateController->setText(m_selectedDate);
         m_amountController->setText(m_selectedAmount);
@@ -700,7 +702,7 @@ void MainPage::confirmRename() {
         m_showPreview = false;
     });
     m_controller->startFiling(source, values, suggestedFileName(), m_documentText,
-                              m_recognizedWords);
+                              m_recognizedWords, m_proposed);
 }
 
 void MainPage::onFiled(const FilingResult& result, quint64 filingId) {

@@ -166,6 +166,8 @@ private:
     // The last document the reader read (with or without text): the preview
     // shows only this one.
     QString m_readPath;
+    // What reading first proposed, kept for the journal beside what is filed.
+    ProposedValues m_proposed;
     // The text of the loaded document when it was read; what a filing learns
     // from (its registration number).
     QString m_documentText;

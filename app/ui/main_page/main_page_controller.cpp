@@ -2,6 +2,7 @@
 
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
+#include "core/filing/filing_journal.h"
 #include "core/filing/save_folder.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
@@ -213,14 +214,18 @@ void MainPageController::startDuplicateCheck(const QString& path) {
 
 void MainPageController::startFiling(const QString& source, const RenameValues& values,
                                      const QString& fileName, const QString& documentText,
-                                     const RecognizedWords& recognizedWords) {
+                                     const RecognizedWords& recognizedWords,
+                                     const ProposedValues& proposed) {
     const auto folder =
         resolveForFiling({m_saveDirectory, m_saveDirectoryBookmark}, m_secureBookmarks);
     if (!folder.directory) {
         emit errorRaised(folder.notice);
         return;
     }
-    const FilingRequest request{source, *folder.directory, values, fileName, recognizedWords};
+    FilingRequest request{source, *folder.directory, values, fileName, recognizedWords};
+    request.proposed = proposed;
+    if (m_services.settings)
+        request.journalPath = journalPathFor(*m_services.settings);
     const QDateTime filedAt = now();
     ++m_filingsRunning;
     auto* watcher = new QFutureWatcher<FilingOutcome>(this);
@@ -272,7 +277,8 @@ void MainPageController::onFilingDone(const QString& source, const RenameValues&
     }
     ReceiptWorkflow::Filing filing;
     filing.document =
-        FiledDocument{source, outcome.result->targetPath, outcome.result->keptOriginalPath};
+        FiledDocument{source, outcome.result->targetPath, outcome.result->keptOriginalPath,
+                      m_services.settings ? journalPathFor(*m_services.settings) : QString()};
     filing.vendor = values.vendor;
     filing.date = values.date;
     filing.amount = values.amount;
@@ -295,6 +301,12 @@ void MainPageController::onFilingDone(const QString& source, const RenameValues&
         emit warningRaised(sourceKeptKey(source),
                            QStringLiteral("⚠️ 保存は完了しました。") + warning);
     }
+    reportJournalWarning(outcome.result->journalWarning);
+}
+
+void MainPageController::reportJournalWarning(const QString& warning) {
+    if (!warning.isEmpty())
+        emit warningRaised(QStringLiteral("journal"), QStringLiteral("⚠️ ") + warning);
 }
 
 void MainPageController::undoFiling(quint64 filingId) {
@@ -334,6 +346,7 @@ void MainPageController::onUndone(const ReceiptWorkflow::Filing& filing,
         emit vendorHistoryChanged();
     }
     emit warningWithdrawn(sourceKeptKey(filing.document.originalPath));
+    reportJournalWarning(outcome.journalWarning);
     emit undone(filing, outcome);
 }
 

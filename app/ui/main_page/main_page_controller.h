@@ -76,9 +76,12 @@ public:
     // thread, then counts the vendor and learns the document's registration
     // number there too (so a window closed meanwhile still records them).
     // Ends in filed or errorRaised; the guards before any file work
-    // (no folder, unresolved) report at once.
+    // (no folder, unresolved) report at once. The filing and what reading
+    // first proposed are recorded in the journal beside the settings; a
+    // record that cannot be written is a warning, the document stays filed.
     void startFiling(const QString& source, const RenameValues& values, const QString& fileName,
-                     const QString& documentText, const RecognizedWords& recognizedWords = {});
+                     const QString& documentText, const RecognizedWords& recognizedWords = {},
+                     const ProposedValues& proposed = {});
     // Takes the filing back (only the latest one can be); its counted use is
     // taken back from the stored history on the same worker. Ends in undone
     // or errorRaised; an older filing gets noticeRequested.
@@ -123,6 +126,8 @@ private:
     };
 
     void applyHistory(const StampedHistory& stamped);
+    // A filing or undo that could not be journaled: one warning row.
+    void reportJournalWarning(const QString& warning);
     void onFilingDone(const QString& source, const RenameValues& values, const QDateTime& filedAt,
                       const FilingOutcome& outcome);
     void onUndone(const ReceiptWorkflow::Filing& filing, const UndoOutcome& outcome);
