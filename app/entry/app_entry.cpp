@@ -10,6 +10,7 @@
 #include "services/process_program_runner.h"
 #include "services/qt_file_dialogs.h"
 #include "services/qt_translations.h"
+#include "services/single_instance.h"
 #include "services/standard_known_folders.h"
 #include "ui/main_page/dialog_save_folder_prompts.h"
 #include "ui/shell/app_window.h"
@@ -18,8 +19,10 @@
 #include "ui/vendors/dialog_favorites_prompts.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -95,12 +98,54 @@ qm::AppServices registerPlatformServices() {
     return services;
 }
 
+// The documents named on the command line ("quillmarsh a.pdf b.jpg", or
+// the file manager's "Open with"); options are Qt's or the host's.
+QStringList documentArguments() {
+    QStringList documents;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(u'-'))
+            documents.append(arguments[i]);
+    }
+    return documents;
+}
+
+// Another window of this user's app is running: it gets the documents, and
+// this start ends before it shows anything.
+void handOverIfRunning(const QString& channel, const QStringList& documents) {
+    if (!qm::handOverToRunningInstance(channel, documents))
+        return;
+    std::printf("quillmarsh is already running: %lld document(s) handed to its window.\n",
+                static_cast<long long>(documents.size()));
+    std::fflush(stdout);
+    // Nothing was started yet that would need an orderly end.
+    std::exit(EXIT_SUCCESS);
+}
+
+// This window answers later starts; its own documents are taken once it runs.
+void listenForLaterStarts(qm::AppWindow& root, const QString& channel,
+                          const QStringList& documents) {
+    auto* server = new qm::InstanceServer(&root);
+    if (!server->listen(channel)) {
+        std::printf("Other starts cannot hand documents to this window (%s).\n",
+                    qPrintable(server->errorString()));
+        std::fflush(stdout);
+    }
+    QObject::connect(server, &qm::InstanceServer::documentsReceived, &root,
+                     &qm::AppWindow::openDocuments);
+    if (!documents.isEmpty())
+        QTimer::singleShot(0, &root, [&root, documents] { root.openDocuments(documents); });
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
     if (host == nullptr || host->runApp == nullptr) {
         return 1;
     }
+    const QStringList documents = documentArguments();
+    const QString channel = qm::singleInstanceName();
+    handOverIfRunning(channel, documents);
     // Before any widget exists, so that Qt's own texts come up in Japanese.
     if (auto* application = QCoreApplication::instance()) {
         if (qm::QtTranslations::install(*application).isEmpty()) {
@@ -110,13 +155,13 @@ extern "C" Q_DECL_EXPORT int quillmarsh_app_main(const QmAppHost* host) {
         }
     }
     const auto services = registerPlatformServices();
-    // QtPdf needs no global initialisation before a document is opened.
     // The theme is set for the whole application so that dialogs share it.
     QApplication::setPalette(qm::theme::palette());
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qm::installToolTipStyle(*application);
     }
     auto* root = new qm::AppWindow(services);
+    listenForLaterStarts(*root, channel, documents);
     host->runApp(host->engine, root);
     return 0;
 }

@@ -132,12 +132,17 @@ private slots:
         h.drop({f, h.receipt(QStringLiteral("g.pdf"))});
         QCOMPARE(h.page()->currentFilePath(), a);
         QCOMPARE(h.page()->workflow().queue().size(), 4);
+        // So does a single one while others wait: it does not replace a.
+        const QString single = h.receipt(QStringLiteral("h.pdf"));
+        h.drop({single});
+        QCOMPARE(h.page()->currentFilePath(), a);
+        QCOMPARE(h.page()->workflow().queue().paths().last(), single);
 
         // The remove button takes one out of the queue.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto removeButtons =
             panel->findChildren<QToolButton*>(QStringLiteral("removeQueued"));
-        QCOMPARE(removeButtons.size(), 4);
+        QCOMPARE(removeButtons.size(), 5);
         auto* removeF = removeButtons.at(2);
         QCOMPARE(removeF->parentWidget()->findChild<QLabel*>()->toolTip(), f);
         removeF->click();

@@ -411,6 +411,10 @@ void MainPage::onDropped(const QStringList& paths) {
     takeDocuments(paths);
 }
 
+void MainPage::openDocuments(const QStringList& paths) {
+    onDropped(paths);
+}
+
 // One path is read as always; of several, the PDFs are queued behind the
 // first and the others named once in a notice.
 void MainPage::takeDocuments(const QStringList& paths) {

@@ -57,6 +57,9 @@ public:
     // Read-only views of the state, for the root and for tests.
     const QString& statusMessage() const { return m_statusMessage; }
     const QString& currentFilePath() const { return m_currentFilePath; }
+    // Documents from outside the window (the command line, "Open with", a
+    // second start of the app): taken exactly as the same files dropped.
+    void openDocuments(const QStringList& paths);
     const QStringList& dateCandidates() const { return m_dateCandidates; }
     const QStringList& amountCandidates() const { return m_amountCandidates; }
     const QString& selectedDate() const { return m_selectedDate; }

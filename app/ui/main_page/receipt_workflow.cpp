@@ -31,11 +31,13 @@ ReceiptWorkflow::~ReceiptWorkflow() = default;
 ReceiptWorkflow::DropPlan ReceiptWorkflow::acceptDrop(const QStringList& paths,
                                                       const QString& current) {
     DropPlan plan;
-    if (paths.size() == 1) {
+    const bool wasWaiting = !m_queue.isEmpty();
+    // A single document replaces the one on the page, unless others wait:
+    // then it joins them, as several dropped together would.
+    if (paths.size() == 1 && !wasWaiting) {
         plan.loadNow = paths.first();
         return plan;
     }
-    const bool wasWaiting = !m_queue.isEmpty();
     const DocumentQueue::Added added = m_queue.append(paths, wasWaiting ? current : QString());
     plan.refused = added.refused;
     if (!wasWaiting) {

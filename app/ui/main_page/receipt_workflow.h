@@ -34,10 +34,11 @@ public:
         std::optional<QString> loadNow; // the document to put on the page now
         QStringList refused;            // non-PDFs of a multi-file drop, for one notice
     };
-    // A single path is taken as before (the intake reports a non-PDF in the
-    // text area). Of several, the PDFs are queued: the first replaces the
-    // document on the page when nothing was waiting yet; with a queue, all of
-    // them are appended.
+    // A single path with nothing waiting is put on the page (the intake
+    // reports a file it cannot read in the text area). Otherwise the
+    // documents are queued: the first replaces the document on the page when
+    // nothing was waiting yet; with a queue, all of them are appended, a
+    // single one too.
     DropPlan acceptDrop(const QStringList& paths, const QString& current);
     DocumentQueue& queue() { return m_queue; }
     const DocumentQueue& queue() const { return m_queue; }

@@ -52,6 +52,15 @@ void AppWindow::pop(QWidget* page) {
     m_pages->setCurrentIndex(m_pages->count() - 1);
 }
 
+void AppWindow::openDocuments(const QStringList& paths) {
+    QWidget* frame = window();
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->raise();
+    frame->activateWindow();
+    m_home->openDocuments(paths);
+}
+
 void AppWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_notices->raise();

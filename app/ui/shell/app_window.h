@@ -27,6 +27,9 @@ public:
     void pop(QWidget* page) override;
 
     MainPage* homePage() const { return m_home; }
+    // Documents sent from outside: the window comes to the front and its
+    // main page takes them as a drop (a screen open over it stays open).
+    void openDocuments(const QStringList& paths);
     NoticeBar* notices() const { return m_notices; }
     const AppServices& services() const { return m_services; }
 
