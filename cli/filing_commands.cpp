@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "core/document/document_kind.h"
 #include "core/document/document_text.h"
+#include "core/document/reader_process.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/filing/filing_journal.h"
@@ -111,12 +112,23 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
         return exitFailed;
     }
     // Read before the move: a registration number in the text is learned for
-    // the vendor once the document is filed.
+    // the vendor once the document is filed. Read in the reader process, as
+    // the app reads, so that a hostile document costs that process's bounded
+    // time and memory and not this one's; a failed read files the document
+    // all the same, without what reading would have added.
     // Scanned PDFs are not recognised here: filing must not wait for OCR. A
     // photo is: its recognised words become the filed PDF's searchable text.
-    DocumentReadOptions readOptions;
-    readOptions.recognizeScans = documentKindOf(command.pdf) == DocumentKind::Image;
-    const DocumentReadResult read = readDocumentWith(command.pdf, readOptions);
+    const bool isImage = documentKindOf(command.pdf) == DocumentKind::Image;
+#ifdef Q_OS_WIN
+    const QString settingsFile; // the reader finds the registry by itself
+#else
+    const QString settingsFile = store.location();
+#endif
+    const DocumentReadResult read = readDocumentInReader(
+        defaultReaderProgram(), command.pdf, ReaderLimits{}, {}, {}, isImage, settingsFile);
+    if (read.status == DocumentReadStatus::Error)
+        io.err << QStringLiteral("警告: 書類を読み取れませんでした。読み取らずに保存します (")
+               << read.message << ")\n";
     const QString text = read.status == DocumentReadStatus::Ok ? read.message : QString();
     FilingRequest request;
     request.sourcePath = command.pdf;

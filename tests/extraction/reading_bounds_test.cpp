@@ -281,5 +281,38 @@ TEST_F(ReadingBounds, CommandLineReportsTheBombAndAPipe) {
 #endif
 }
 
+// file reads in the reader process too: a text array the engine would hold
+// in some 4 GB ends at the reader's memory limit, and the document is filed
+// all the same, with a warning that it was not read.
+TEST_F(ReadingBounds, FilingReadsWithinTheReadersBounds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds read without an address-space limit";
+#endif
+    const QString bomb =
+        write(QStringLiteral("array-bomb.pdf"), testing::arrayBombPdf(qint64(200) << 20));
+    const QString save = path(QStringLiteral("save"));
+    ASSERT_TRUE(QDir().mkpath(save));
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QM_READER_PATH"), QStringLiteral(QM_READER_PATH));
+    cli.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    cli.start(QStringLiteral(QM_CLI_PATH),
+              {QStringLiteral("file"), bomb, QStringLiteral("--date"), QStringLiteral("20240501"),
+               QStringLiteral("--amount"), QStringLiteral("1100"), QStringLiteral("--vendor"),
+               QStringLiteral("Bomb"), QStringLiteral("--save-dir"), save});
+    ASSERT_TRUE(cli.waitForFinished(180000));
+    const QString errors = QString::fromUtf8(cli.readAllStandardError());
+    std::cout << "[bounds] file of an array bomb: " << timer.elapsed() << " ms, peak "
+              << childrenMaxRssMb() << " MB" << std::endl;
+    EXPECT_EQ(cli.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(QFile::exists(save + QStringLiteral("/2024/05/20240501_1100_Bomb.pdf")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("警告: 書類を読み取れませんでした")))
+        << errors.toStdString();
+    EXPECT_LT(childrenMaxRssMb(), 1536);
+}
+
 } // namespace
 } // namespace qm

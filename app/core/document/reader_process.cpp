@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #ifdef Q_OS_UNIX
@@ -65,7 +66,15 @@ QString defaultReaderProgram() {
 #ifdef Q_OS_WIN
     return QCoreApplication::applicationDirPath() + QStringLiteral("/quillmarsh-reader.exe");
 #else
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillmarsh-reader");
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/quillmarsh-reader");
+    // An installed quillmarsh-cli is in bin/, the reader with the app's other
+    // programs in lib/quillmarsh/.
+    const QString installed = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../lib/quillmarsh/quillmarsh-reader");
+    if (!QFileInfo(beside).isExecutable() && QFileInfo(installed).isExecutable())
+        return QFileInfo(installed).canonicalFilePath();
+    return beside;
 #endif
 }
 

@@ -31,7 +31,8 @@ struct ReaderSetup {
 };
 
 // Where the app finds the reader: QM_READER_PATH when set, otherwise
-// "quillmarsh-reader" beside the running executable.
+// "quillmarsh-reader" beside the running executable, or (for the command line
+// installed in bin/) in ../lib/quillmarsh/.
 QString defaultReaderProgram();
 
 // "エラー: 読み込みに <seconds> 秒以上かかったため中止しました(...)": a stage of
