@@ -37,7 +37,11 @@ constexpr char extractUsage[] = R"(Usage:
        "vendor_source"[, "ocr"]}. "message" is what the app's text area shows.
       Images, and PDF pages without text, are recognised (OCR) unless
       --no-ocr is given; then "ocr" is {"seconds", "pages",
-      "mean_confidence"}. Exit 0 when every file is ok or no_text, 1 otherwise.
+      "mean_confidence"}. Reading one document is bounded to 60 seconds for
+      its text and for each recognised page, and in memory; with more than
+      one FILE each is read in its own reader process, so a document that
+      runs out of either gets its error line and the files after it are still
+      read. Exit 0 when every file is ok or no_text, 1 otherwise.
   quillmarsh-cli extract --text
       Reads standard input line by line, each line one JSON string of raw
       text, and prints {"text", "dates", "amounts", "vendor", "date_sources",
@@ -55,7 +59,9 @@ constexpr char extractUsage[] = R"(Usage:
 constexpr char nameUsage[] = R"(Usage:
   quillmarsh-cli name --date D --amount A --vendor V [--memo M]
       Prints the suggested file name, or an empty line when none can be
-      formed (date, amount or vendor empty or missing).
+      formed (date, amount or vendor empty or missing, or a vendor made only
+      of characters that file names cannot hold). A name too long for the
+      file system has its memo and vendor shortened, which stderr tells.
 )";
 
 std::string utf8(const QString& text) {
@@ -155,7 +161,31 @@ LearnedVendors storedLearning() {
 // 60 seconds for the text layer and for each recognised page.
 const std::chrono::seconds secondsPerStage{ReaderLimits{}.secondsPerStage};
 
+bool countsAsRead(DocumentReadStatus status) {
+    return status == DocumentReadStatus::Ok || status == DocumentReadStatus::NoText;
+}
+
+// Several files: each is read in a reader process of its own, as the app
+// reads, within the same bounds. A document that runs out of time or memory
+// ends only that process, and the files after it still get their lines (in
+// this process the watchdog and the memory limit end everything). The
+// reader hands back the whole text in its result, which is printed from it.
+int extractEachInReader(const QStringList& files, const DocumentReadOptions& options, Streams io) {
+    const QString reader = defaultReaderProgram();
+    bool allRead = true;
+    for (const QString& file : files) {
+        const DocumentReadResult result =
+            readDocumentInReader(reader, file, ReaderLimits{}, {}, {}, options.recognizeScans);
+        printReadResult(io.out, file, result, CompressedJsonText());
+        io.out.flush();
+        allRead = allRead && countsAsRead(result.status);
+    }
+    return allRead ? 0 : 1;
+}
+
 int extractFiles(const QStringList& files, DocumentReadOptions options, Streams io) {
+    if (files.size() > 1)
+        return extractEachInReader(files, options, io);
     bool allRead = true;
     options.learned = storedLearning();
     ReadingWatchdog watchdog(secondsPerStage, [&io](const QString& file) {
@@ -183,8 +213,7 @@ int extractFiles(const QStringList& files, DocumentReadOptions options, Streams 
         reportAbnormalEndAs({});
         printReadResult(io.out, file, result, text);
         io.out.flush();
-        allRead = allRead && (result.status == DocumentReadStatus::Ok ||
-                              result.status == DocumentReadStatus::NoText);
+        allRead = allRead && countsAsRead(result.status);
     }
     return allRead ? 0 : 1;
 }
@@ -281,7 +310,10 @@ int runName(const QStringList& args, Streams io) {
         given[args[i]] = true;
         *field->second = args[++i];
     }
-    io.out << utf8(suggestedFileName(values)) << '\n';
+    const FileNameSuggestion suggestion = fileNameSuggestion(values);
+    if (suggestion.shortened)
+        io.err << utf8(QStringLiteral("警告: ") + shortenedFileNameNotice()) << '\n';
+    io.out << utf8(suggestion.fileName) << '\n';
     return 0;
 }
 

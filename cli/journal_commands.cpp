@@ -7,19 +7,13 @@
 #include "core/base/errors.h"
 #include "core/base/json_text.h"
 #include "core/filing/filing_journal.h"
-#include "core/ledger/ledger.h"
+#include "core/ledger/journal_verification.h"
 #include "core/storage/settings_store.h"
 
-#include <QFileInfo>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QStringList>
-#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <ostream>
-#include <utility>
 
 namespace qm::cli {
 namespace {
@@ -63,10 +57,24 @@ QString textHeader() {
     return QStringLiteral("日時\t操作\t日付\t金額\t取引先\t品名・メモ\tファイル\t元の場所");
 }
 
+QString eventText(const JournalRecord& record) {
+    switch (record.event) {
+    case JournalEvent::Filed:
+        return record.recovered ? QStringLiteral("保存(中断から再開)") : QStringLiteral("保存");
+    case JournalEvent::Undone:
+        return QStringLiteral("取り消し");
+    case JournalEvent::Started:
+        return QStringLiteral("保存開始");
+    case JournalEvent::Abandoned:
+        return QStringLiteral("保存中止");
+    }
+    return {};
+}
+
 QString textRow(const JournalRecord& record) {
     const QStringList cells = {
         record.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-        record.event == JournalEvent::Filed ? QStringLiteral("保存") : QStringLiteral("取り消し"),
+        eventText(record),
         cell(record.values.date),
         cell(record.values.amount),
         cell(record.values.vendor),
@@ -100,49 +108,24 @@ int printJournal(const ParsedArgs& parsed, Streams io) {
 
 // ---- verify ------------------------------------------------------------------
 
-struct Finding {
-    QString status;
-    QString path;
-};
-
-// How a document the journal holds as filed differs from its record; empty
-// when it does not. Size first: a changed size needs no reading.
-QString differenceFrom(const JournalRecord& record) {
-    const QFileInfo info(record.filed);
-    if (!info.exists()) {
-        return QStringLiteral("missing");
-    }
-    if (!info.isFile() || info.size() != record.size) {
-        return QStringLiteral("changed");
-    }
-    const std::optional<ContentDigest> digest = contentDigestOf(record.filed);
-    if (!digest) {
-        return QStringLiteral("unreadable");
-    }
-    return digest->sha256 == record.sha256 ? QString() : QStringLiteral("changed");
-}
-
-QString findingLine(const Finding& finding) {
+QString findingLine(const JournalFinding& finding) {
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    line["status"] = json_text::utf8(finding.status);
+    line["status"] = json_text::utf8(findingName(finding.kind));
     line["path"] = json_text::utf8(finding.path);
     return json_text::dump(line);
 }
 
-QString summaryLine(const QList<Finding>& findings, int journaled, int damagedLines) {
-    const auto count = [&findings](const char* status) {
-        return std::count_if(findings.cbegin(), findings.cend(), [status](const Finding& finding) {
-            return finding.status == QLatin1String(status);
-        });
-    };
+QString summaryLine(const JournalVerification& verification) {
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["status"] = "summary";
-    line["journaled"] = journaled;
-    line["missing"] = count("missing");
-    line["changed"] = count("changed");
-    line["unjournaled"] = count("unjournaled");
-    line["unreadable"] = count("unreadable");
-    line["damagedLines"] = damagedLines;
+    line["journaled"] = verification.journaled;
+    for (const JournalFinding::Kind kind :
+         {JournalFinding::Kind::Missing, JournalFinding::Kind::Changed,
+          JournalFinding::Kind::Unjournaled, JournalFinding::Kind::Unreadable,
+          JournalFinding::Kind::Interrupted}) {
+        line[json_text::utf8(findingName(kind))] = verification.count(kind);
+    }
+    line["damagedLines"] = verification.damagedLines;
     return json_text::dump(line);
 }
 
@@ -154,60 +137,12 @@ int verifySaveTree(const ParsedArgs& parsed, Streams io) {
     }
     const JournalContents contents = readJournal(applicationJournal());
     reportDamagedLines(contents, io);
-    // The journal writes absolute paths; only its records below this save
-    // folder are checked (a folder used before holds the others).
-    const QString base = journalPathText(*root);
-    const QString inside = base.endsWith(u'/') ? base : base + u'/';
-
-    // The last word of the journal on each path, in the order first seen.
-    QHash<QString, JournalRecord> latest;
-    QStringList paths;
-    for (const JournalRecord& record : contents.records) {
-        if (!record.filed.startsWith(inside)) {
-            continue;
-        }
-        if (!latest.contains(record.filed)) {
-            paths.append(record.filed);
-        }
-        latest.insert(record.filed, record);
-    }
-
-    QList<Finding> findings;
-    QSet<QString> filed;
-    for (const QString& path : std::as_const(paths)) {
-        const JournalRecord record = latest.value(path);
-        if (record.event != JournalEvent::Filed) {
-            continue;
-        }
-        filed.insert(path);
-        if (const QString difference = differenceFrom(record); !difference.isEmpty()) {
-            findings.append(Finding{difference, path});
-        }
-    }
-
-    // The save tree as the ledger lists it: every PDF of its YYYY/MM folders.
-    const Ledger ledger = listLedger(*root);
-    QStringList present = ledger.nonConforming;
-    for (const LedgerEntry& entry : ledger.entries) {
-        present.append(entry.relativePath);
-    }
-    present.sort();
-    for (const QString& relative : std::as_const(present)) {
-        if (!filed.contains(inside + relative)) {
-            findings.append(Finding{QStringLiteral("unjournaled"), inside + relative});
-        }
-    }
-    // A folder that cannot be listed may hide anything: the check is not clean.
-    for (const QString& folder : ledger.unreadable) {
-        findings.append(Finding{QStringLiteral("unreadable"),
-                                folder == QLatin1String(".") ? base : inside + folder});
-    }
-
-    for (const Finding& finding : std::as_const(findings)) {
+    const JournalVerification verification = verifyAgainstJournal(*root, contents);
+    for (const JournalFinding& finding : verification.findings) {
         io.out << findingLine(finding) << '\n';
     }
-    io.out << summaryLine(findings, int(filed.size()), contents.damagedLines) << '\n';
-    return findings.isEmpty() ? exitOk : exitFailed;
+    io.out << summaryLine(verification) << '\n';
+    return verification.isClean() ? exitOk : exitFailed;
 }
 
 } // namespace

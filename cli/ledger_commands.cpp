@@ -4,12 +4,14 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/save_root.h"
+#include "core/base/json_text.h"
 #include "core/ledger/content_hash_cache.h"
 #include "core/ledger/duplicate_finder.h"
 #include "core/ledger/ledger.h"
 #include "core/ledger/ledger_export.h"
 #include "core/ledger/ledger_filter.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace qm::cli {
@@ -18,7 +20,8 @@ namespace {
 constexpr char ledgerUsage[] = "ledger [--save-dir DIR] [--from YYYYMMDD] [--to YYYYMMDD] "
                                "[--vendor TEXT] [--min N] [--max N] [--format csv|json] "
                                "[--ignore-unreadable]";
-constexpr char duplicatesUsage[] = "duplicates [--save-dir DIR]";
+constexpr char duplicatesUsage[] = "duplicates [--save-dir DIR] [--format text|json] "
+                                   "[--ignore-unreadable]";
 
 QString dateOption(const ParsedArgs& parsed, const QString& name) {
     const QString* value = optionalOption(parsed, name);
@@ -55,15 +58,16 @@ LedgerFilter filterFrom(const ParsedArgs& parsed) {
     return filter;
 }
 
-// A listing that misses folders says so: the folders on stderr, and exit 1
-// unless the caller accepts an incomplete list (--ignore-unreadable).
-int reportUnreadable(const QStringList& unreadable, const ParsedArgs& parsed, Streams io) {
+// A listing that misses folders says so: `warning` and the folders on stderr,
+// and exit 1 unless the caller accepts an incomplete list
+// (--ignore-unreadable).
+int reportUnreadable(const QString& warning, const QStringList& unreadable,
+                     const ParsedArgs& parsed, Streams io) {
     if (unreadable.isEmpty()) {
         return exitOk;
     }
-    io.err << QStringLiteral(
-                  "警告: 読み取れないフォルダがあります。その中の書類は含まれていません(")
-           << QString::number(unreadable.size()) << QStringLiteral("件):") << '\n';
+    io.err << warning << '(' << QString::number(unreadable.size()) << QStringLiteral("件):")
+           << '\n';
     for (const QString& folder : unreadable) {
         io.err << "  " << folder << '\n';
     }
@@ -104,10 +108,30 @@ int printLedger(const ParsedArgs& parsed, Streams io) {
             }
         }
     }
-    return reportUnreadable(ledger.unreadable, parsed, io);
+    return reportUnreadable(
+        QStringLiteral("警告: 読み取れないフォルダがあります。その中の書類は含まれていません"),
+        ledger.unreadable, parsed, io);
+}
+
+// {"groups":[[paths]...],"unreadable":[paths]}: one document, so that a
+// name holding a line break cannot run into the next path or group.
+QString duplicatesJson(const QList<QStringList>& groups, const QStringList& unreadable) {
+    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+    for (const QStringList& group : groups) {
+        listed.push_back(json_text::stringArray(group));
+    }
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    document["groups"] = std::move(listed);
+    document["unreadable"] = json_text::stringArray(unreadable);
+    return json_text::dump(document);
 }
 
 int printDuplicates(const ParsedArgs& parsed, Streams io) {
+    const QString* format = optionalOption(parsed, QStringLiteral("--format"));
+    const bool json = format && *format == u"json";
+    if (format && !json && *format != u"text") {
+        throw UsageError(QStringLiteral("--format must be text or json"));
+    }
     if (!parsed.positional.isEmpty()) {
         throw UsageError(QStringLiteral("unexpected argument ") + parsed.positional.first());
     }
@@ -117,16 +141,23 @@ int printDuplicates(const ParsedArgs& parsed, Streams io) {
     }
     ContentHashCache cache(ContentHashCache::defaultFilePath());
     cache.load();
-    const QList<QStringList> groups = findDuplicateGroups(*root, cache);
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        if (i > 0) {
-            io.out << '\n';
-        }
-        for (const QString& path : groups[i]) {
-            io.out << path << '\n';
+    QStringList unreadable;
+    const QList<QStringList> groups = findDuplicateGroups(*root, cache, &unreadable);
+    if (json) {
+        io.out << duplicatesJson(groups, unreadable) << '\n';
+    } else {
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (i > 0) {
+                io.out << '\n';
+            }
+            for (const QString& path : groups[i]) {
+                io.out << path << '\n';
+            }
         }
     }
-    return exitOk;
+    return reportUnreadable(QStringLiteral("警告: 読み取れないフォルダやファイルがあります。"
+                                           "その中の書類は重複の確認に含まれていません"),
+                            unreadable, parsed, io);
 }
 
 } // namespace
@@ -147,7 +178,10 @@ int runLedger(const QStringList& args, Streams io) {
 
 int runDuplicates(const QStringList& args, Streams io) {
     try {
-        return printDuplicates(parseArgs(args, {QStringLiteral("--save-dir")}, {}), io);
+        return printDuplicates(parseArgs(args,
+                                         {QStringLiteral("--save-dir"), QStringLiteral("--format")},
+                                         {QStringLiteral("--ignore-unreadable")}),
+                               io);
     } catch (const UsageError& error) {
         return usageFailure(io.err, "duplicates", error, duplicatesUsage);
     }

@@ -17,7 +17,9 @@ Usage:
       message, dates, amounts, vendor, and the rule behind each of them
       (date_sources, amount_sources, vendor_source). Exit 0 when every file is
       ok or no_text. Images (JPEG, PNG, TIFF, WebP, HEIC) and PDFs without text
-      are recognised unless --no-ocr; "ocr" then tells how it went.
+      are recognised unless --no-ocr; "ocr" then tells how it went. Several
+      files are each read in a reader process of their own: one that runs out
+      of time or memory gets an error line and the others are still read.
   quillmarsh-cli extract --text
       Reads JSON strings (one per line) from standard input and prints the
       normalised text with its dates, amounts and vendor.
@@ -39,9 +41,14 @@ Usage:
       letter case). csv (default): UTF-8 with BOM, columns 日付,金額,取引先,
       品名・メモ,ファイル; names that do not follow the scheme go to stderr.
       json: {"entries", "nonConforming", "total"}.
-  quillmarsh-cli duplicates [--save-dir DIR]
+  quillmarsh-cli duplicates [--save-dir DIR] [--format text|json]
+                           [--ignore-unreadable]
       Prints groups of PDFs below the save folder with identical content
-      (SHA-256), one path per line, groups separated by an empty line.
+      (SHA-256). text (default): one path per line, groups separated by an
+      empty line. json: {"groups": [[paths]...], "unreadable": [paths]}, which
+      keeps names with line breaks whole. Folders that cannot be listed (and
+      PDFs that cannot be read) go to stderr; exit 1 then unless
+      --ignore-unreadable.
   quillmarsh-cli learned list|forget NUMBER
       Prints (as one JSON object, number -> vendor) or forgets the learned
       registration numbers.

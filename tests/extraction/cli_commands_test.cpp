@@ -1,10 +1,14 @@
 #include "cli/commands.h"
 #include "cli/compressed_json_text.h"
 #include "core/document/document_text.h"
+#include "core/document/reader_process.h"
+#include "core/extraction/file_name_suggestion.h"
 #include "support/files.h"
+#include "support/hostile_pdfs.h"
 #include "support/pdf_writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +53,10 @@ std::vector<std::string> keys(const Json& object) {
 class ExtractCommand : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Several files are read in reader processes; the suite's program is
+        // not the command line, beside which the reader lies.
+        m_readerBefore = qgetenv("QM_READER_PATH");
+        qputenv("QM_READER_PATH", QM_READER_PATH);
         ASSERT_TRUE(testing::writePdf(
             m_dir.filePath("r.PDF"),
             {{{"楽天モバイル株式会社 東京都世田谷区玉川 お問い合わせはウェブサイトへ",
@@ -56,8 +64,15 @@ protected:
         ASSERT_TRUE(testing::writePdf(m_dir.filePath("scan.pdf"), {{{"画像"}, true}}));
         ASSERT_TRUE(testing::writeFile(m_dir.filePath("bad.pdf"), "garbage"));
     }
+    void TearDown() override {
+        if (m_readerBefore.isNull())
+            qunsetenv("QM_READER_PATH");
+        else
+            qputenv("QM_READER_PATH", m_readerBefore);
+    }
     QString file(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
+    QByteArray m_readerBefore;
 };
 
 TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
@@ -132,6 +147,71 @@ TEST_F(ExtractCommand, ExitsZeroWhenEveryFileIsReadOrHasNoText) {
     EXPECT_EQ(run(cli::runExtract, {file("r.PDF"), file("scan.pdf")}).exitCode, 0);
     EXPECT_EQ(run(cli::runExtract, {file("bad.pdf")}).exitCode, 1);
     EXPECT_EQ(run(cli::runExtract, {"--", "-weird.txt"}).exitCode, 1);
+}
+
+// A document that takes more than its reading may ends only its own reading.
+// Under a CPU limit of two seconds per process the flate bomb (some seconds
+// of inflating) ran out of time; when all files were read in one process
+// that ended the run, and the files after the bomb had no line.
+TEST_F(ExtractCommand, EveryFileGetsItsLineWhenOneRunsOutOfBounds) {
+    ASSERT_TRUE(testing::writeFile(file("bomb.pdf"), testing::flateBombPdf(qint64(1) << 30)));
+    ASSERT_TRUE(testing::copyFile(file("r.PDF"), file("again.pdf")));
+    const QStringList files = {file("r.PDF"), file("bomb.pdf"), file("bad.pdf"), file("again.pdf")};
+    QProcess cli;
+    cli.start(QStringLiteral("/bin/sh"), QStringList{"-c", "ulimit -S -t 2 && exec \"$0\" \"$@\"",
+                                                     QM_CLI_PATH, "extract", "--no-ocr"} +
+                                             files);
+    ASSERT_TRUE(cli.waitForFinished(180000));
+    const std::string out = cli.readAllStandardOutput().toStdString();
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();
+    const std::vector<Json> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 4u) << out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]["file"], files[qsizetype(i)].toStdString());
+    EXPECT_EQ(lines[0]["status"], "ok");
+    EXPECT_EQ(lines[0]["amounts"], Json::array({"1100"}));
+    // The engine finds no text in the inflated spaces, or runs out of memory.
+    EXPECT_NE(lines[1]["status"], "ok") << lines[1].dump();
+    EXPECT_EQ(lines[2]["status"], "error");
+    EXPECT_EQ(lines[3]["status"], "ok");
+    EXPECT_EQ(lines[3]["vendor"], "楽天モバイル");
+    // Each line is the one a run on that file alone prints.
+    const CommandRun alone = run(cli::runExtract, {"--no-ocr", file("r.PDF")});
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), alone.out);
+}
+
+// A reader that is killed (as the kernel's memory killer would) leaves its
+// file the line that says the reading stopped, and the files after it are
+// read.
+TEST_F(ExtractCommand, AReaderThatDiesEndsOnlyItsOwnFile) {
+    ASSERT_TRUE(testing::copyFile(file("r.PDF"), file("dies.pdf")));
+    ASSERT_TRUE(testing::copyFile(file("r.PDF"), file("after.pdf")));
+    const QString reader = file("reader.sh");
+    ASSERT_TRUE(testing::writeFile(reader, "#!/bin/sh\n"
+                                           "for last; do :; done\n"
+                                           "case \"$last\" in */dies.pdf) kill -KILL $$ ;; esac\n"
+                                           "exec '" QM_READER_PATH "' \"$@\"\n"));
+    ASSERT_TRUE(
+        QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QM_READER_PATH", reader);
+    cli.setProcessEnvironment(environment);
+    const QStringList files = {file("r.PDF"), file("dies.pdf"), file("after.pdf")};
+    cli.start(QStringLiteral(QM_CLI_PATH), QStringList{"extract", "--no-ocr"} + files);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const std::string out = cli.readAllStandardOutput().toStdString();
+    EXPECT_EQ(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();
+    const std::vector<Json> lines = jsonLines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_EQ(lines[0]["status"], "ok");
+    EXPECT_EQ(lines[1]["file"], file("dies.pdf").toStdString());
+    EXPECT_EQ(lines[1]["status"], "error");
+    EXPECT_EQ(lines[1]["message"], readingStoppedMessage().toStdString());
+    EXPECT_EQ(lines[2]["file"], file("after.pdf").toStdString());
+    EXPECT_EQ(lines[2]["status"], "ok");
+    EXPECT_EQ(lines[2]["amounts"], Json::array({"1100"}));
 }
 
 // A text held in pieces (that never split a surrogate pair), compressed in
@@ -234,6 +314,26 @@ TEST(NameCommand, PrintsTheSuggestedName) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, c.out) << c.args.join(' ').toStdString();
     }
+}
+
+// A name too long for the file system comes shortened, and stderr says so;
+// a name that fits comes without a word.
+TEST(NameCommand, TellsWhenTheNameWasShortened) {
+    const QString vendor = QStringLiteral("株式会社").repeated(40);
+    const CommandRun shortened =
+        run(cli::runName, {"--date", "20240501", "--amount", "1100", "--vendor", vendor});
+    EXPECT_EQ(shortened.exitCode, 0);
+    const QString name = QString::fromStdString(shortened.out).chopped(1);
+    EXPECT_EQ(name, suggestedFileName({"20240501", "1100", vendor, {}}));
+    EXPECT_LE(name.toUtf8().size(), maxFileNameBytes - reservedFileNameBytes);
+    EXPECT_TRUE(vendor.startsWith(name.mid(14).chopped(4))) << shortened.out;
+    EXPECT_NE(shortened.err.find(shortenedFileNameNotice().toStdString()), std::string::npos)
+        << shortened.err;
+
+    const CommandRun fits =
+        run(cli::runName, {"--date", "20240501", "--amount", "1100", "--vendor", "Amazon"});
+    EXPECT_EQ(fits.out, "20240501_1100_Amazon.pdf\n");
+    EXPECT_TRUE(fits.err.empty()) << fits.err;
 }
 
 TEST(NameCommand, RejectsUnknownRepeatedOrIncompleteOptions) {

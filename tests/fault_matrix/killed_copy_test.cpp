@@ -2,6 +2,8 @@
 // points of the copy fallback. Whatever the point, the receipt must still be
 // complete at the source, and the final name in the month folder must either
 // not exist or hold every byte. Filing again afterwards must then succeed.
+#include "core/filing/filing_journal.h"
+#include "core/filing/interrupted_filings.h"
 #include "filing_fixture.h"
 #include "privileged_fixtures.h"
 #include "support/files.h"
@@ -189,6 +191,39 @@ TEST_P(KilledCopy, LosesNothingAndFilingAgainSucceeds) {
         finalComplete ? monthFolder() + QStringLiteral("/20240501_1100_Amazon_2.pdf") : finalName;
     ASSERT_EQ(after.count(secondName), 1u) << describe(after).toStdString();
     EXPECT_TRUE(after.at(secondName) == receipt);
+}
+
+// Killed once the copy has its final name and before the source is deleted:
+// the receipt is in two places and the journal has only the start. The next
+// start of the app finishes the filing from the journal.
+TEST_F(KilledCopy, AfterPublishingIsFinishedAtTheNextStart) {
+    if (!requireOtherFileSystem()) {
+        GTEST_SKIP() << "/dev/shm is not a separate file system here, so no copy fallback";
+    }
+    const QByteArray receipt = receiptBytes(7, 256 * 1024);
+    const QString source = otherFsInbox() + QStringLiteral("/scan.pdf");
+    ASSERT_TRUE(writeNewFile(source, receipt));
+    const QString journal = saveFolder() + QStringLiteral("/../journal.jsonl");
+    QProcess mover;
+    mover.start(QStringLiteral(QM_FAULT_MOVER_PATH),
+                {QStringLiteral("--file"), source, saveFolder(), journal});
+    ASSERT_TRUE(mover.waitForFinished(60000));
+    ASSERT_EQ(mover.exitStatus(), QProcess::CrashExit)
+        << "the mover was not killed: " << mover.readAllStandardOutput().toStdString();
+    const QString filed = saveFolder() + u'/' + monthFolder() + u'/' + standardName();
+    EXPECT_TREE(snapshotFiles(otherFsInbox()), (FileTree{{QStringLiteral("scan.pdf"), receipt}}));
+    ASSERT_EQ(unfinishedFilings(readJournal(journal)).size(), 1);
+
+    const QList<SettledFiling> settled = settleInterruptedFilings(journal);
+    ASSERT_EQ(settled.size(), 1);
+    EXPECT_EQ(settled.first().outcome, SettledFiling::Outcome::Finished);
+    EXPECT_EQ(settled.first().filedPath, QFileInfo(filed).absoluteFilePath());
+    EXPECT_TREE(snapshotFiles(otherFsInbox()), FileTree{});
+    EXPECT_EQ(readFile(filed), receipt);
+    const JournalContents after = readJournal(journal);
+    EXPECT_TRUE(unfinishedFilings(after).isEmpty());
+    ASSERT_TRUE(lastFilingOf(after, filed));
+    EXPECT_TRUE(lastFilingOf(after, filed)->recovered);
 }
 
 class RepeatedKills : public KilledCopy {};

@@ -2,6 +2,7 @@
 // fresh settings store (XDG_CONFIG_HOME) and real folders.
 
 #include "core/filing/filing_journal.h"
+#include "core/filing/interrupted_filings.h"
 #include "core/storage/settings_store.h"
 #include "support/debug_lines.h"
 #include "support/files.h"
@@ -513,8 +514,12 @@ TEST_F(Cli, TwoProcessesFilingCountEveryUse) {
     EXPECT_EQ(journal.damagedLines, 0);
     QStringList journaled;
     for (const JournalRecord& record : journal.records) {
-        journaled.append(QFileInfo(record.filed).fileName());
+        if (record.event == JournalEvent::Filed)
+            journaled.append(QFileInfo(record.filed).fileName());
     }
+    // Each filing was started once and finished once: none left unsettled.
+    EXPECT_EQ(journal.records.size(), 2 * journaled.size());
+    EXPECT_TRUE(unfinishedFilings(journal).isEmpty());
     journaled.sort();
     EXPECT_EQ(journaled, filed);
 }

@@ -104,6 +104,56 @@ TEST_F(FilingFolder, AnExistenceTestThatCannotBeMadeFails) {
     }
 }
 
+// A name of the full 255 bytes filed again and again: each suffixed variant
+// gives up the end of the stem, never half a character, and only as much as
+// the suffix needs; all 100 names can be made, the 101st is refused as ever.
+struct LongNameCase {
+    const char* label;
+    const char16_t* stem; // 251 bytes of UTF-8: with ".pdf", the longest name
+};
+
+class LongFreeName : public FilingFolder, public ::testing::WithParamInterface<LongNameCase> {};
+
+TEST_P(LongFreeName, EveryVariantFitsTheFileSystem) {
+    const QString stem = QString::fromUtf16(GetParam().stem);
+    const QString base = path(stem + QStringLiteral(".pdf"));
+    ASSERT_EQ((stem + QStringLiteral(".pdf")).toUtf8().size(), 255);
+    for (int filed = 1; filed <= 100; ++filed) {
+        SCOPED_TRACE(filed);
+        const QString target = getUniqueFilePath(base);
+        const QString name = QFileInfo(target).fileName();
+        const QString suffix = filed == 1 ? QStringLiteral(".pdf")
+                                          : u'_' + QString::number(filed) + QStringLiteral(".pdf");
+        ASSERT_TRUE(name.endsWith(suffix)) << name.toStdString();
+        const QString kept = name.chopped(suffix.size());
+        EXPECT_TRUE(stem.startsWith(kept)) << name.toStdString();
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "half a character left";
+        EXPECT_LE(name.toUtf8().size(), 255);
+        if (kept.size() < stem.size()) {
+            const qsizetype next = stem[kept.size()].isHighSurrogate() ? 2 : 1;
+            EXPECT_GT(stem.left(kept.size() + next).toUtf8().size() + suffix.toUtf8().size(), 255)
+                << "cut more than needed: " << name.toStdString();
+        }
+        ASSERT_TRUE(writeFile(target, "filed")) << name.toStdString();
+    }
+    EXPECT_THROW(getUniqueFilePath(base), AppException);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LongFreeName,
+    ::testing::Values(
+        // 2 + 83 × 3 bytes
+        LongNameCase{"japanese",
+                     u"ab"
+                     u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもや"
+                     u"ゆよらりるれろわをんあいうえおかきくけこさしすせそたちつてとなにぬねの"
+                     u"はひふへほまみむめもやゆ"},
+        // 3 + 62 × 4 bytes
+        LongNameCase{"emoji", u"abc"
+                              u"😀😁😂😃😄😅😆😇😈😉😊😋😌😍😎😏😐😑😒😓😔😕😖😗😘😙😚😛😜😝😞"
+                              u"😟😠😡😢😣😤😥😦😧😨😩😪😫😬😭😮😯😰😱😲😳😴😵😶😷😸😹😺😻😼😽"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---- safelyMoveFile ------------------------------------------------------
 
 TEST_F(FilingFolder, RenameWithinOneFileSystem) {

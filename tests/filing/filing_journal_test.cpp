@@ -6,6 +6,7 @@
 #include "core/base/timestamp.h"
 #include "core/filing/filing.h"
 #include "core/filing/filing_journal.h"
+#include "core/filing/interrupted_filings.h"
 #include "core/filing/undo_filing.h"
 #include "support/files.h"
 #include "support/pdf_writer.h"
@@ -107,14 +108,16 @@ TEST_F(Journal, FilingAndUndoAreRecordedWithTheFiledBytes) {
 
     // The stored lines, read without the journal's own reader.
     const QList<QByteArray> lines = readFile(journal()).split('\n');
-    ASSERT_EQ(lines.size(), 3) << readFile(journal()).toStdString();
-    EXPECT_TRUE(lines[2].isEmpty()); // the last line ends with its break
+    ASSERT_EQ(lines.size(), 4) << readFile(journal()).toStdString();
+    EXPECT_TRUE(lines[3].isEmpty()); // the last line ends with its break
     const std::vector<std::string> keys = {"event",  "time",   "source",  "filed",
                                            "size",   "sha256", "date",    "amount",
                                            "vendor", "memo",   "proposed"};
-    const char* events[] = {"filed", "undone"};
+    // Started before the move, with the source's bytes (a PDF is filed as it
+    // is: the same bytes), then the filing and its undo.
+    const char* events[] = {"started", "filed", "undone"};
     std::vector<QDateTime> times;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(events[i]);
         auto line = nlohmann::ordered_json::parse(lines[i].toStdString());
         std::vector<std::string> written;
@@ -144,21 +147,23 @@ TEST_F(Journal, FilingAndUndoAreRecordedWithTheFiledBytes) {
         times.push_back(*moment);
     }
     EXPECT_LE(times[0], times[1]);
+    EXPECT_LE(times[1], times[2]);
 
     const JournalContents contents = readJournal(journal());
     EXPECT_EQ(contents.damagedLines, 0);
-    ASSERT_EQ(contents.records.size(), 2);
-    EXPECT_EQ(contents.lines,
-              (QStringList{QString::fromUtf8(lines[0]), QString::fromUtf8(lines[1])}));
-    EXPECT_EQ(contents.records[0].event, JournalEvent::Filed);
-    EXPECT_EQ(contents.records[1].event, JournalEvent::Undone);
-    EXPECT_EQ(contents.records[1].filed, filed.targetPath);
-    EXPECT_EQ(contents.records[1].sha256, sha256Hex(bytes));
-    EXPECT_EQ(contents.records[1].proposed.vendor, QStringLiteral("楽天市場"));
+    ASSERT_EQ(contents.records.size(), 3);
+    EXPECT_EQ(contents.lines, (QStringList{QString::fromUtf8(lines[0]), QString::fromUtf8(lines[1]),
+                                           QString::fromUtf8(lines[2])}));
+    EXPECT_EQ(contents.records[0].event, JournalEvent::Started);
+    EXPECT_EQ(contents.records[1].event, JournalEvent::Filed);
+    EXPECT_EQ(contents.records[2].event, JournalEvent::Undone);
+    EXPECT_EQ(contents.records[2].filed, filed.targetPath);
+    EXPECT_EQ(contents.records[2].sha256, sha256Hex(bytes));
+    EXPECT_EQ(contents.records[2].proposed.vendor, QStringLiteral("楽天市場"));
     const std::optional<JournalRecord> filing = lastFilingOf(contents, filed.targetPath);
     ASSERT_TRUE(filing);
     EXPECT_EQ(filing->event, JournalEvent::Filed);
-    EXPECT_EQ(filing->time, contents.records[0].time);
+    EXPECT_EQ(filing->time, contents.records[1].time);
 }
 
 // ---- lines that hold no record -------------------------------------------------
@@ -312,4 +317,83 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// ---- filings that were interrupted ------------------------------------------------
+
+// Each state a filing can be left in when the process ends between its
+// Started record and its Filed one, written as the filing would have left
+// it; the next start settles each once.
+TEST_F(Journal, InterruptedFilingsAreSettledOnceFromWhatIsOnDisk) {
+    struct Case {
+        const char* name;
+        bool published;   // the copy has its name in the month folder
+        bool sourceThere; // the source was not deleted yet
+        SettledFiling::Outcome outcome;
+        const char* message; // the start of what the user is told; "" for nothing
+    };
+    const Case cases[] = {
+        {"copied", true, true, SettledFiling::Outcome::Finished,
+         "前回中断された保存を完了しました"},
+        {"deleted", true, false, SettledFiling::Outcome::Recorded, ""},
+        {"untouched", false, true, SettledFiling::Outcome::NotFiled,
+         "前回の保存は完了していませんでした"},
+        {"gone", false, false, SettledFiling::Outcome::Missing, "前回の保存が途中で終わり"},
+    };
+    const QString month = path(QStringLiteral("save/2024/05"));
+    ASSERT_TRUE(QDir().mkpath(month));
+    for (const Case& c : cases) {
+        // Each a receipt of its own: a copy is told by its bytes.
+        const QString source =
+            path(QStringLiteral("inbox/") + QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(writeSimpleReceiptPdf(
+            source, {QString::fromLatin1(c.name), QStringLiteral("合計 ¥1,100")}));
+        const QByteArray bytes = readFile(source);
+        JournalRecord started;
+        started.event = JournalEvent::Started;
+        started.source = source;
+        started.filed = month + QStringLiteral("/20240501_1100_") + QString::fromLatin1(c.name) +
+                        QStringLiteral(".pdf");
+        started.size = bytes.size();
+        started.sha256 = sha256Hex(bytes);
+        started.values = {
+            QStringLiteral("20240501"), QStringLiteral("1100"), QString::fromLatin1(c.name), {}};
+        ASSERT_EQ(appendJournalRecord(journal(), started), QString());
+        if (c.published) {
+            ASSERT_TRUE(writeFile(started.filed, bytes));
+        }
+        if (!c.sourceThere) {
+            ASSERT_TRUE(QFile::remove(source));
+        }
+    }
+    // A filing that ended normally is not touched.
+    const FilingResult normal = fileDocument(request(receipt(QStringLiteral("normal.pdf"))));
+
+    ASSERT_EQ(unfinishedFilings(readJournal(journal())).size(), 4);
+    const QList<SettledFiling> settled = settleInterruptedFilings(journal());
+    ASSERT_EQ(settled.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(settled[i].outcome, c.outcome);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(settled[i].message.isEmpty()) << settled[i].message.toStdString();
+        } else {
+            EXPECT_TRUE(settled[i].message.startsWith(QString::fromUtf8(c.message)))
+                << settled[i].message.toStdString();
+        }
+        // Finished: the source goes, as the filing would have removed it.
+        EXPECT_EQ(QFile::exists(settled[i].started.source), c.sourceThere && !c.published);
+        EXPECT_EQ(settled[i].filedPath.isEmpty(), !c.published);
+    }
+    EXPECT_TRUE(QFile::exists(normal.targetPath));
+    const JournalContents after = readJournal(journal());
+    EXPECT_TRUE(unfinishedFilings(after).isEmpty());
+    // The copies found count as filed from now on, marked as recovered.
+    const std::optional<JournalRecord> recovered =
+        lastFilingOf(after, month + QStringLiteral("/20240501_1100_copied.pdf"));
+    ASSERT_TRUE(recovered);
+    EXPECT_TRUE(recovered->recovered);
+    EXPECT_EQ(after.records.last().event, JournalEvent::Abandoned);
+    EXPECT_TRUE(settleInterruptedFilings(journal()).isEmpty());
 }

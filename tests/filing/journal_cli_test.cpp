@@ -185,17 +185,19 @@ TEST_F(JournalCli, JournalPrintsTheRecordsAsStoredOrAsText) {
     const CliRun stored = run({QStringLiteral("journal")});
     EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
     EXPECT_EQ(stored.out, QString::fromUtf8(readFile(journal())));
-    ASSERT_EQ(stored.outLines().size(), 1);
+    // The start of the filing, then the filing.
+    ASSERT_EQ(stored.outLines().size(), 2);
 
     const CliRun text =
         run({QStringLiteral("journal"), QStringLiteral("--format"), QStringLiteral("text")});
     EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
     const QStringList lines = text.outLines();
-    ASSERT_EQ(lines.size(), 2) << text.out.toStdString();
+    ASSERT_EQ(lines.size(), 3) << text.out.toStdString();
     EXPECT_EQ(lines[0],
               QStringLiteral("日時\t操作\t日付\t金額\t取引先\t品名・メモ\tファイル\t元の場所"));
-    const QStringList cells = lines[1].split(u'\t');
-    ASSERT_EQ(cells.size(), 8) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].split(u'\t').value(1), QStringLiteral("保存開始"));
+    const QStringList cells = lines[2].split(u'\t');
+    ASSERT_EQ(cells.size(), 8) << lines[2].toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)"))
                     .match(cells[0])
                     .hasMatch())
@@ -222,7 +224,9 @@ TEST_F(JournalCli, FileRecordsWhatReadingProposed) {
          QStringLiteral("FamilyMart"), QStringLiteral("--save-dir"), path(QStringLiteral("save"))});
     ASSERT_EQ(filed.exitCode, 0) << filed.err.toStdString();
 
-    const auto record = nlohmann::json::parse(readFile(journal()).trimmed().toStdString());
+    // The last line: the filing (after its start).
+    const auto record =
+        nlohmann::json::parse(readFile(journal()).trimmed().split('\n').last().toStdString());
     const auto first = [](const nlohmann::json& list) {
         return list.empty() ? std::string() : list.at(0).get<std::string>();
     };

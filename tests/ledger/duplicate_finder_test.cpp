@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 using qm::testing::copyFile;
@@ -173,6 +174,36 @@ TEST_F(DuplicateCheck, GroupsOfIdenticalDocuments) {
     const qsizetype before = cache.size();
     findDuplicateGroups(m_save.path(), cache);
     EXPECT_EQ(cache.size(), before - 1);
+}
+
+// A folder of the tree that cannot be listed is named, wherever it lies, and
+// the hashes of the files in it stay cached: they are still there.
+TEST_F(DuplicateCheck, FoldersThatCannotBeListedAreNamedAndKeepTheirCacheEntries) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "folder permissions do not hold for root";
+    }
+    const QString hidden = m_save.filePath(QStringLiteral("2024/06/20240601_1100_Amazon.pdf"));
+    const QString deeper = m_save.filePath(QStringLiteral("archive/old/20230101_1100_Amazon.pdf"));
+    EXPECT_TRUE(copyFile(m_stored, hidden));
+    EXPECT_TRUE(copyFile(m_stored, deeper));
+    ContentHashCache cache(cachePath());
+    QStringList unreadable;
+    ASSERT_EQ(findDuplicateGroups(m_save.path(), cache, &unreadable).size(), 1);
+    EXPECT_TRUE(unreadable.isEmpty());
+    const qsizetype cached = cache.size();
+
+    const QString june = m_save.filePath(QStringLiteral("2024/06"));
+    const QString old = m_save.filePath(QStringLiteral("archive/old"));
+    ASSERT_TRUE(QFile::setPermissions(june, {}));
+    ASSERT_TRUE(QFile::setPermissions(old, {}));
+    const QList<QStringList> groups = findDuplicateGroups(m_save.path(), cache, &unreadable);
+    const auto open = QFileDevice::Permissions(0x7700);
+    QFile::setPermissions(june, open);
+    QFile::setPermissions(old, open);
+
+    EXPECT_TRUE(groups.isEmpty()) << groups.value(0).join(u' ').toStdString();
+    EXPECT_EQ(unreadable, (QStringList{QStringLiteral("2024/06"), QStringLiteral("archive/old")}));
+    EXPECT_EQ(cache.size(), cached);
 }
 
 } // namespace

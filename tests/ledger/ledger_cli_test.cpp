@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <grp.h>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace qm;
 using qm::testing::copyFile;
@@ -158,6 +161,80 @@ TEST_F(LedgerCli, DuplicatesPrintsGroupsAndCachesOutsideTheSaveFolder) {
         QFileInfo::exists(m_config.filePath(QStringLiteral("quillmarsh/content_hashes.json"))));
     EXPECT_EQ(QDir(m_save.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("2024")});
+}
+
+// Folders of the tree that cannot be listed, at any depth, are named; the
+// run fails unless an incomplete check is asked for, and what can be read is
+// still checked. The JSON form names them as well.
+TEST_F(LedgerCli, DuplicatesNamesUnreadableFoldersAndFailsUnlessTheyAreAccepted) {
+    const QString amazon = save(QStringLiteral("2024/05/20240501_1100_Amazon.pdf"));
+    EXPECT_TRUE(copyFile(amazon, save(QStringLiteral("2024/07/20240701_1100_Amazon.pdf"))));
+    EXPECT_TRUE(copyFile(amazon, save(QStringLiteral("2024/06/20240601_1100_Amazon.pdf"))));
+    EXPECT_TRUE(copyFile(amazon, save(QStringLiteral("archive/old/20230101_1100_Amazon.pdf"))));
+    const auto open = QFileDevice::Permissions(0x7755);
+    for (const QString& folder :
+         {m_save.path(), save(QStringLiteral("2024")), save(QStringLiteral("2024/05")),
+          save(QStringLiteral("2024/07")), save(QStringLiteral("archive")), m_config.path()})
+        ASSERT_TRUE(QFile::setPermissions(folder, open));
+    for (const QString& file : {amazon, save(QStringLiteral("2024/07/20240701_1100_Amazon.pdf"))})
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions(0x6644)));
+    const QStringList closed = {save(QStringLiteral("2024/06")),
+                                save(QStringLiteral("archive/old"))};
+    for (const QString& folder : closed)
+        ASSERT_TRUE(QFile::setPermissions(folder, {}));
+    const QStringList args = {QStringLiteral("duplicates"), QStringLiteral("--save-dir"),
+                              m_save.path()};
+    const CliRun strict = run(args, true);
+    const CliRun accepting = run(args + QStringList{QStringLiteral("--ignore-unreadable")}, true);
+    const CliRun json =
+        run(args + QStringList{QStringLiteral("--format"), QStringLiteral("json")}, true);
+    for (const QString& folder : closed)
+        QFile::setPermissions(folder, open);
+    if (strict.exitCode == childCouldNotDropPrivileges)
+        GTEST_SKIP() << "running as root without the right to switch to the user nobody";
+
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_EQ(
+        QString::fromUtf8(strict.out),
+        QStringLiteral("2024/05/20240501_1100_Amazon.pdf\n2024/07/20240701_1100_Amazon.pdf\n"));
+    const QString warning = QString::fromUtf8(strict.err);
+    EXPECT_TRUE(warning.contains(QStringLiteral("読み取れないフォルダやファイルがあります")))
+        << strict.err.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("  2024/06\n"))) << strict.err.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("  archive/old\n"))) << strict.err.toStdString();
+    EXPECT_EQ(accepting.exitCode, 0) << accepting.err.toStdString();
+    EXPECT_EQ(accepting.out, strict.out);
+    EXPECT_EQ(json.exitCode, 1) << json.err.toStdString();
+    const auto parsed = nlohmann::json::parse(json.out.toStdString());
+    EXPECT_EQ(parsed["groups"],
+              nlohmann::json::array({nlohmann::json::array(
+                  {"2024/05/20240501_1100_Amazon.pdf", "2024/07/20240701_1100_Amazon.pdf"})}));
+    EXPECT_EQ(parsed["unreadable"], nlohmann::json::array({"2024/06", "archive/old"}));
+}
+
+// In JSON a name holding a line break stays one path: in the text form it
+// would read as two.
+TEST_F(LedgerCli, DuplicatesAsJsonKeepNamesWithLineBreaksWhole) {
+    const QString amazon = save(QStringLiteral("2024/05/20240501_1100_Amazon.pdf"));
+    const QString twoLines =
+        QStringLiteral("2024/07/20240701_1100_Amazon.pdf\n20240702_1100_Amazon.pdf");
+    const QString copied = QStringLiteral("2024/07/20240701_1100_Amazon.pdf");
+    EXPECT_TRUE(copyFile(amazon, save(twoLines)));
+    EXPECT_TRUE(copyFile(amazon, save(copied)));
+    const CliRun result = run({QStringLiteral("duplicates"), QStringLiteral("--save-dir"),
+                               m_save.path(), QStringLiteral("--format=json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    ASSERT_TRUE(result.out.endsWith('\n'));
+    ASSERT_EQ(result.out.count('\n'), 1) << "one JSON document on one line";
+    const auto parsed = nlohmann::json::parse(result.out.toStdString());
+    ASSERT_EQ(parsed["groups"].size(), 1u) << result.out.toStdString();
+    std::vector<std::string> group = parsed["groups"][0].get<std::vector<std::string>>();
+    std::sort(group.begin(), group.end());
+    std::vector<std::string> expected = {"2024/05/20240501_1100_Amazon.pdf", twoLines.toStdString(),
+                                         copied.toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(group, expected);
+    EXPECT_EQ(parsed["unreadable"], nlohmann::json::array());
 }
 
 } // namespace

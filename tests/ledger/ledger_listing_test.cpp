@@ -162,6 +162,50 @@ TEST(LedgerCsv, QuotesAndDefusesFormulas) {
             .toUtf8()));
 }
 
+// What a spreadsheet could run as a formula, in the vendor and the memo
+// column alike; the date and the amount stay plain numbers.
+TEST(LedgerCsv, DefusesEveryFormulaStartInTextCells) {
+    struct CellCase {
+        const char* label;
+        const char16_t* text;
+        const char16_t* cell; // as the vendor and memo cells must read
+    };
+    const CellCase cases[] = {
+        {"equals", u"=1+1", u"'=1+1"},
+        {"plus", u"+81 3 1234", u"'+81 3 1234"},
+        {"minus", u"-5", u"'-5"},
+        {"at", u"@SUM(A1)", u"'@SUM(A1)"},
+        {"fullWidthEquals", u"＝SUM(A1)", u"'＝SUM(A1)"},
+        {"fullWidthPlus", u"＋1", u"'＋1"},
+        {"fullWidthMinus", u"－1", u"'－1"},
+        {"fullWidthAt", u"＠SUM(A1)", u"'＠SUM(A1)"},
+        {"spaceBeforeEquals", u" =1+1", u"' =1+1"},
+        {"spacesBeforeFullWidthEquals", u"  ＝1", u"'  ＝1"},
+        {"ideographicSpaceBeforePlus", u"\u3000+1", u"'\u3000+1"},
+        {"tab", u"\tAmazon", u"'\tAmazon"},
+        {"carriageReturn", u"\r=1", u"\"'\r=1\""},
+        {"plain", u"Amazon", u"Amazon"},
+        {"signInside", u"A=B-C", u"A=B-C"},
+        {"spacesOnly", u"  ", u"  "},
+        {"spaceBeforeLetter", u" Amazon", u" Amazon"},
+    };
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        LedgerEntry entry;
+        entry.name.date = QStringLiteral("20240501");
+        entry.name.amountText = QStringLiteral("1100");
+        entry.name.amount = 1100;
+        entry.name.vendor = QString::fromUtf16(c.text);
+        entry.name.memo = QString::fromUtf16(c.text);
+        entry.relativePath = QStringLiteral("2024/05/x.pdf");
+        const QString cell = QString::fromUtf16(c.cell);
+        const QString row = QStringLiteral("20240501,1100,") + cell + u',' + cell +
+                            QStringLiteral(",2024/05/x.pdf\r\n");
+        const QByteArray csv = ledgerCsv(QList<LedgerEntry>{entry});
+        EXPECT_TRUE(csv.endsWith(row.toUtf8())) << csv.toStdString();
+    }
+}
+
 TEST(LedgerCsv, KeepsTheCentsOfAmountsInDollars) {
     LedgerEntry entry;
     entry.name = *parseFiledName(QStringLiteral("20241120_44.30_AWS.pdf"));

@@ -268,8 +268,9 @@ void MainPageControllerTest::filingAndUndoAreJournaledWithWhatWasProposed() {
     const QString journal = journalPathFor(f.settings);
     QCOMPARE(QFileInfo(journal).absolutePath(), QFileInfo(f.iniPath()).absolutePath());
     JournalContents contents = readJournal(journal);
-    QCOMPARE(contents.records.size(), 1);
-    const JournalRecord& filing = contents.records.first();
+    QCOMPARE(contents.records.size(), 2);
+    QCOMPARE(contents.records.first().event, JournalEvent::Started);
+    const JournalRecord& filing = contents.records.last();
     QCOMPARE(filing.event, JournalEvent::Filed);
     QCOMPARE(filing.source, source);
     QCOMPARE(filing.filed, target);
@@ -282,7 +283,7 @@ void MainPageControllerTest::filingAndUndoAreJournaledWithWhatWasProposed() {
     controller->undoFiling(filed.first().at(1).value<quint64>());
     QVERIFY(undone.wait(10000));
     contents = readJournal(journal);
-    QCOMPARE(contents.records.size(), 2);
+    QCOMPARE(contents.records.size(), 3);
     QCOMPARE(contents.records.last().event, JournalEvent::Undone);
     QCOMPARE(contents.records.last().filed, target);
     QCOMPARE(contents.records.last().sha256, filing.sha256);

@@ -356,6 +356,13 @@ private slots:
         QCOMPARE(screen->ledger().entries.size(), 4);
         QCOMPARE(screen->ledger().nonConforming, QStringList{QStringLiteral("2024/06/scan.pdf")});
         QVERIFY(h.find<QWidget>(QStringLiteral("nonConforming"))->isVisible());
+        // Compared with the filing journal: the one filed here is recorded,
+        // the four put there by hand are not.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            screen->verificationText(),
+            QStringLiteral(
+                "⚠️ 保存先が記録と異なります: 記録にない書類 4件"),
+            10000);
         // Sorted by date; the filed one (20240501_1100_Amazon_2) is there.
         QCOMPARE(screen->table()->model()->index(0, 0).data().toString(),
                  QStringLiteral("2024/05/01"));

@@ -196,6 +196,39 @@ QString recordFiling(const FilingRequest& request, const QString& filedPath) {
     return appendJournalRecord(request.journalPath, record);
 }
 
+// The filing about to start, with the bytes of its source; the warning when
+// it could not be recorded (the filing goes ahead: the record only helps if
+// it is interrupted).
+QString recordStart(const FilingRequest& request, const QString& target) {
+    JournalRecord record;
+    record.event = JournalEvent::Started;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.source = request.sourcePath;
+    record.filed = target;
+    if (const std::optional<ContentDigest> digest = contentDigestOf(request.sourcePath)) {
+        record.size = digest->size;
+        record.sha256 = digest->sha256;
+    }
+    record.values = request.values;
+    record.proposed = request.proposed;
+    return appendJournalRecord(request.journalPath, record);
+}
+
+// A filing that failed left nothing in the save folder: closed in the
+// journal so that it is not taken for an interrupted one.
+void recordAbandoned(const FilingRequest& request, const QString& target) {
+    JournalRecord record;
+    record.event = JournalEvent::Abandoned;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.source = request.sourcePath;
+    record.filed = target;
+    record.values = request.values;
+    record.proposed = request.proposed;
+    if (const QString warning = appendJournalRecord(request.journalPath, record);
+        !warning.isEmpty())
+        debugLog(warning);
+}
+
 } // namespace
 
 void logConfirmation(const RenameValues& values, const QString& fileName) {
@@ -229,9 +262,20 @@ FilingResult fileDocument(const FilingRequest& request, const MoveOptions& optio
     MoveOptions moveOptions = options;
     moveOptions.freeNameBase = requestedTarget;
     QString keptOriginal;
-    const MoveOutcome outcome = documentKindOf(request.sourcePath) == DocumentKind::Image
-                                    ? fileImage(request, target, moveOptions, &keptOriginal)
-                                    : safelyMoveFile(request.sourcePath, target, moveOptions);
+    const bool journaled = !request.journalPath.isEmpty();
+    // Before anything is touched: if the process ends half-way, the next
+    // start finds the filing in the journal and settles it.
+    QString startWarning = journaled ? recordStart(request, target) : QString();
+    MoveOutcome outcome;
+    try {
+        outcome = documentKindOf(request.sourcePath) == DocumentKind::Image
+                      ? fileImage(request, target, moveOptions, &keptOriginal)
+                      : safelyMoveFile(request.sourcePath, target, moveOptions);
+    } catch (...) {
+        if (journaled)
+            recordAbandoned(request, target);
+        throw;
+    }
     debugLog(QStringLiteral("リネーム成功: ") + outcome.targetPath);
 
     FilingResult result;
@@ -243,8 +287,10 @@ FilingResult fileDocument(const FilingRequest& request, const MoveOptions& optio
     result.keptOriginalPath = keptOriginal;
     // After the move and never able to throw: the document is filed whatever
     // becomes of its record.
-    if (!request.journalPath.isEmpty()) {
+    if (journaled) {
         result.journalWarning = recordFiling(request, result.targetPath);
+        if (result.journalWarning.isEmpty())
+            result.journalWarning = startWarning;
     }
     return result;
 }

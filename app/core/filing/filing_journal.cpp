@@ -23,6 +23,31 @@ namespace {
 constexpr char journalFileName[] = "journal.jsonl";
 constexpr char filedEvent[] = "filed";
 constexpr char undoneEvent[] = "undone";
+constexpr char startedEvent[] = "started";
+constexpr char abandonedEvent[] = "abandoned";
+
+const char* eventName(JournalEvent event) {
+    switch (event) {
+    case JournalEvent::Filed:
+        return filedEvent;
+    case JournalEvent::Undone:
+        return undoneEvent;
+    case JournalEvent::Started:
+        return startedEvent;
+    case JournalEvent::Abandoned:
+        return abandonedEvent;
+    }
+    return filedEvent;
+}
+
+std::optional<JournalEvent> eventNamed(const QString& name) {
+    for (const JournalEvent event : {JournalEvent::Filed, JournalEvent::Undone,
+                                     JournalEvent::Started, JournalEvent::Abandoned}) {
+        if (name == QLatin1String(eventName(event)))
+            return event;
+    }
+    return std::nullopt;
+}
 
 // ISO 8601 in UTC with the offset written out, so the line reads the same
 // wherever it is read and parseIsoTimestamp takes it back.
@@ -39,7 +64,7 @@ QString journalLine(const JournalRecord& record) {
     proposed["vendor"] = json_text::utf8(record.proposed.vendor);
 
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    line["event"] = record.event == JournalEvent::Filed ? filedEvent : undoneEvent;
+    line["event"] = eventName(record.event);
     line["time"] = json_text::utf8(utcTimestamp(record.time));
     line["source"] = json_text::utf8(journalPathText(record.source));
     line["filed"] = json_text::utf8(journalPathText(record.filed));
@@ -50,6 +75,9 @@ QString journalLine(const JournalRecord& record) {
     line["vendor"] = json_text::utf8(record.values.vendor);
     line["memo"] = json_text::utf8(record.values.memo);
     line["proposed"] = std::move(proposed);
+    if (record.recovered) {
+        line["recovered"] = true;
+    }
     return json_text::dump(line);
 }
 
@@ -70,14 +98,11 @@ std::optional<JournalRecord> parseJournalLine(const QString& line) {
         return std::nullopt;
     }
     JournalRecord record;
-    const QString event = textMember(*object, "event");
-    if (event == QLatin1String(filedEvent)) {
-        record.event = JournalEvent::Filed;
-    } else if (event == QLatin1String(undoneEvent)) {
-        record.event = JournalEvent::Undone;
-    } else {
+    const std::optional<JournalEvent> event = eventNamed(textMember(*object, "event"));
+    if (!event) {
         return std::nullopt;
     }
+    record.event = *event;
     record.filed = textMember(*object, "filed");
     const std::optional<QDateTime> time = parseIsoTimestamp(textMember(*object, "time"));
     const auto size = object->find(std::string("size"));
@@ -98,6 +123,9 @@ std::optional<JournalRecord> parseJournalLine(const QString& line) {
         record.proposed.amount = textMember(*proposed, "amount");
         record.proposed.vendor = textMember(*proposed, "vendor");
     }
+    const auto recovered = object->find(std::string("recovered"));
+    record.recovered =
+        recovered != object->end() && recovered->is_boolean() && recovered->get<bool>();
     return record;
 }
 

@@ -17,22 +17,32 @@ namespace qm {
 
 class SettingsStore;
 
-enum class JournalEvent { Filed, Undone };
+// Filed and Undone change the save folder. Started is written before a
+// filing touches anything and Abandoned when one ended without a document in
+// the save folder: a Started without either after it is a filing that was
+// interrupted (the app killed, the machine off) and is settled at the next
+// start (interrupted_filings.h).
+enum class JournalEvent { Filed, Undone, Started, Abandoned };
 
 // One line of the journal.
 struct JournalRecord {
     JournalEvent event = JournalEvent::Filed;
     QDateTime time; // written in UTC with its offset
-    // Filed: where the document was taken from. Undone: where it went back
-    // to (the original path, or its first free _N variant).
+    // Filed and Started: where the document was taken from. Undone: where it
+    // went back to (the original path, or its first free _N variant).
     QString source;
-    QString filed; // the document's path in the save tree
+    // The document's path in the save tree; for Started, the name it was to
+    // get (a free _N variant may be taken instead).
+    QString filed;
     // The filed file's bytes: as filed, or as they were just before the undo
-    // took them away (-1 and empty when they could not be read then).
+    // took them away; for Started, the source's bytes before the filing
+    // (-1 and empty when they could not be read then).
     qint64 size = -1;
     QString sha256;          // lower-case hex
     RenameValues values;     // as filed (an undo repeats its filing's values)
     ProposedValues proposed; // as reading proposed them; empty when not known
+    // Written when a filing found interrupted was completed at a later start.
+    bool recovered = false;
 };
 
 struct JournalContents {

@@ -1,4 +1,5 @@
 #include "core/base/errors.h"
+#include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
 #include "core/filing/free_file_name.h"
 #include "core/filing/native_file_ops.h"
@@ -9,11 +10,17 @@ namespace qm {
 namespace detail {
 
 QString suffixedPath(const QString& path, int n) {
+    const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
-    const bool dotInFileName = dot > path.lastIndexOf(u'/');
-    const QString stem = dotInFileName ? path.left(dot) : path;
-    const QString extension = dotInFileName ? path.mid(dot) : QString();
-    return stem + u'_' + QString::number(n) + extension;
+    const bool dotInFileName = dot > slash;
+    const QString folder = path.left(slash + 1);
+    const QString stem = path.mid(slash + 1, (dotInFileName ? dot : path.size()) - slash - 1);
+    const QString suffix = u'_' + QString::number(n) + (dotInFileName ? path.mid(dot) : QString());
+    // Suggested names leave room for the suffix (reservedFileNameBytes). A
+    // name made elsewhere, such as an original put back by an undo, may not:
+    // its stem gives way at the end rather than the file system refusing the
+    // name as too long.
+    return folder + cutToUtf8Bytes(stem, maxFileNameBytes - suffix.toUtf8().size()) + suffix;
 }
 
 QString allNamesTakenMessage() {

@@ -1,9 +1,10 @@
 #include "core/ledger/duplicate_finder.h"
 
 #include "core/ledger/content_hash_cache.h"
+#include "core/ledger/folder_listing.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -27,21 +28,46 @@ bool samePhysicalFile(const QString& a, const QString& b) {
 
 } // namespace
 
-QList<StoredFile> listStoredPdfs(const QString& saveRoot) {
+QList<StoredFile> listStoredPdfs(const QString& saveRoot, QStringList* unreadable) {
     QList<StoredFile> files;
     if (saveRoot.isEmpty()) {
         return files;
     }
-    QDirIterator it(cleanRoot(saveRoot), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!info.fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
-            info.fileName().startsWith(u'.')) {
+    const QString root = cleanRoot(saveRoot);
+    if (!QFileInfo(root).isDir()) {
+        return files;
+    }
+    QStringList unlisted;
+    // Walked by hand: QDirIterator passes over a folder it cannot open as if
+    // it were empty.
+    QStringList pending{root};
+    while (!pending.isEmpty()) {
+        const QString folder = pending.takeLast();
+        if (!canListFolder(folder)) {
+            unlisted.append(folder == root ? QStringLiteral(".") : relativeTo(root, folder));
             continue;
         }
-        files.append(
-            StoredFile{info.filePath(), info.size(), info.lastModified().toMSecsSinceEpoch()});
+        // Without QDir::Hidden neither hidden files nor hidden folders are listed.
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QFileInfo& info : entries) {
+            if (info.isDir()) {
+                if (!info.isSymLink()) {
+                    pending.append(info.filePath());
+                }
+                continue;
+            }
+            if (!info.fileName().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
+                info.fileName().startsWith(u'.')) {
+                continue;
+            }
+            files.append(
+                StoredFile{info.filePath(), info.size(), info.lastModified().toMSecsSinceEpoch()});
+        }
+    }
+    if (unreadable) {
+        unlisted.sort();
+        unreadable->append(unlisted);
     }
     return files;
 }
@@ -83,9 +109,11 @@ std::optional<QString> findStoredDuplicate(const QString& candidate, const QStri
     return found;
 }
 
-QList<QStringList> findDuplicateGroups(const QString& saveRoot, ContentHashCache& cache) {
+QList<QStringList> findDuplicateGroups(const QString& saveRoot, ContentHashCache& cache,
+                                       QStringList* unreadable) {
     const QString root = cleanRoot(saveRoot);
-    const QList<StoredFile> files = listStoredPdfs(root);
+    QStringList unlisted;
+    const QList<StoredFile> files = listStoredPdfs(root, &unlisted);
     QHash<qint64, QList<const StoredFile*>> bySize;
     QSet<QString> present;
     for (const StoredFile& file : files) {
@@ -93,19 +121,31 @@ QList<QStringList> findDuplicateGroups(const QString& saveRoot, ContentHashCache
         present.insert(file.path);
     }
     QHash<QByteArray, QStringList> byDigest;
+    QStringList unhashed;
     for (const auto& group : std::as_const(bySize)) {
         if (group.size() < 2) {
             continue;
         }
         for (const StoredFile* file : group) {
             const QByteArray digest = cache.hashOf(file->path, file->size, file->modifiedMs);
-            if (!digest.isEmpty()) {
+            if (digest.isEmpty()) {
+                unhashed.append(relativeTo(root, file->path));
+            } else {
                 byDigest[digest].append(relativeTo(root, file->path));
             }
         }
     }
-    cache.forgetMissingBelow(root, present);
+    // The files in a folder that could not be listed are still there: their
+    // entries stay.
+    if (unlisted.isEmpty()) {
+        cache.forgetMissingBelow(root, present);
+    }
     cache.save();
+    if (unreadable) {
+        QStringList missed = unlisted + unhashed;
+        missed.sort();
+        unreadable->append(missed);
+    }
 
     QList<QStringList> groups;
     for (QStringList& paths : byDigest) {

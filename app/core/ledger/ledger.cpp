@@ -1,10 +1,9 @@
 #include "core/ledger/ledger.h"
 
+#include "core/ledger/folder_listing.h"
+
 #include <QDir>
-#include <QFile>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace qm {
 namespace {
@@ -14,18 +13,6 @@ bool isDigitFolderName(const QString& name, qsizetype length) {
         return false;
     }
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// QDir lists an unreadable folder as an empty one; opening it says which.
-bool canList(const QString& folder) {
-    std::error_code error;
-#ifdef Q_OS_WIN
-    const std::filesystem::path path(folder.toStdWString());
-#else
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
-#endif
-    std::filesystem::directory_iterator listing(path, error);
-    return !error;
 }
 
 QStringList subfolders(const QDir& dir, qsizetype nameLength) {
@@ -62,19 +49,19 @@ Ledger listLedger(const QString& saveRoot) {
     if (saveRoot.isEmpty() || !root.exists()) {
         return ledger;
     }
-    if (!canList(saveRoot)) {
+    if (!canListFolder(saveRoot)) {
         ledger.unreadable.append(QStringLiteral("."));
         return ledger;
     }
     for (const QString& year : subfolders(root, 4)) {
         const QDir yearDir(root.filePath(year));
-        if (!canList(yearDir.path())) {
+        if (!canListFolder(yearDir.path())) {
             ledger.unreadable.append(year);
             continue;
         }
         for (const QString& month : subfolders(yearDir, 2)) {
             const QString monthPath = yearDir.filePath(month);
-            if (!canList(monthPath)) {
+            if (!canListFolder(monthPath)) {
                 ledger.unreadable.append(year + u'/' + month);
                 continue;
             }

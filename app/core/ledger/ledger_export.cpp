@@ -8,13 +8,19 @@
 namespace qm {
 namespace {
 
+// Spreadsheets run a cell as a formula when it starts with = + - or @; some
+// skip leading spaces first, read the full-width forms ＝＋－＠ as the ASCII
+// ones, or let a tab or carriage return hide what follows. A text cell that
+// could be read so is made plain text with a leading apostrophe.
 bool startsLikeFormula(const QString& text) {
-    if (text.isEmpty()) {
-        return false;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\u3000') {
+            continue;
+        }
+        return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\uFF1D' ||
+               c == u'\uFF0B' || c == u'\uFF0D' || c == u'\uFF20' || c == u'\t' || c == u'\r';
     }
-    const QChar first = text.front();
-    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
-           first == u'\r';
+    return false;
 }
 
 QString csvField(QString text, bool isText) {

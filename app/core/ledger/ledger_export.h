@@ -9,9 +9,10 @@ namespace qm {
 
 // CSV for spreadsheet programs: UTF-8 with a byte-order mark (so Japanese is
 // read as UTF-8), CRLF line ends, the header 日付,金額,取引先,品名・メモ,ファイル,
-// fields quoted where needed. A text cell that a spreadsheet would run as a
-// formula (starting with =, +, -, @, tab or CR) gets a leading apostrophe.
-// Pure; any thread.
+// fields quoted where needed. A text cell that a spreadsheet could run as a
+// formula gets a leading apostrophe: one that starts, after any spaces
+// (ASCII or full-width), with = + - @, their full-width forms ＝＋－＠, a tab
+// or a CR. Dates and amounts are left as they are. Pure; any thread.
 QByteArray ledgerCsv(const QList<const LedgerEntry*>& entries);
 QByteArray ledgerCsv(const QList<LedgerEntry>& entries);
 

@@ -1,7 +1,9 @@
 #include "ui/ledger/ledger_screen.h"
 
 #include "core/base/errors.h"
+#include "core/filing/filing_journal.h"
 #include "core/filing/save_folder.h"
+#include "core/ledger/journal_verification.h"
 #include "core/ledger/ledger_export.h"
 #include "core/ledger/ledger_filter_proxy.h"
 #include "core/ledger/ledger_table_model.h"
@@ -107,6 +109,10 @@ LedgerScreen::LedgerScreen(PageNavigator& navigator, const AppServices& services
     m_status = new QLabel(body);
     m_status->setObjectName(QStringLiteral("ledgerStatus"));
     bodyLayout->addWidget(m_status);
+    m_verification = new QLabel(body);
+    m_verification->setObjectName(QStringLiteral("journalVerification"));
+    m_verification->setWordWrap(true);
+    bodyLayout->addWidget(m_verification);
 
     auto* split = new QSplitter(Qt::Horizontal, body);
     m_table = new QTableView(split);
@@ -305,6 +311,62 @@ void LedgerScreen::refresh() {
         }
     });
     watcher->setFuture(QtConcurrent::run(listLedger, m_saveRoot));
+    verifyWithJournal(generation);
+}
+
+namespace {
+
+struct VerificationLine {
+    QString text;
+    QString details; // the documents concerned, for the tooltip
+};
+
+VerificationLine verificationLine(const QString& saveRoot, const QString& journalPath) {
+    JournalContents contents;
+    try {
+        contents = readJournal(journalPath);
+    } catch (const std::exception& failure) {
+        return {QStringLiteral("⚠️ 記録(ジャーナル)を読み取れません: ") +
+                    describeFailure(failure),
+                {}};
+    }
+    if (contents.records.isEmpty())
+        return {
+            QStringLiteral("記録(ジャーナル)はまだありません。これから保存する書類が記録されます"),
+            {}};
+    const JournalVerification verification = verifyAgainstJournal(saveRoot, contents);
+    QStringList details;
+    for (const JournalFinding& finding : verification.findings.mid(0, 20))
+        details.append(finding.path);
+    if (verification.findings.size() > 20)
+        details.append(QStringLiteral("ほか %1件").arg(verification.findings.size() - 20));
+    return {verificationSummary(verification), details.join(u'\n')};
+}
+
+} // namespace
+
+void LedgerScreen::verifyWithJournal(quint64 generation) {
+    m_verification->clear();
+    m_verification->setToolTip({});
+    if (!m_services.settings || m_saveRoot.isEmpty())
+        return;
+    m_verification->setText(QStringLiteral("記録と照合中..."));
+    auto* watcher = new QFutureWatcher<VerificationLine>(this);
+    connect(watcher, &QFutureWatcher<VerificationLine>::finished, this,
+            [this, watcher, generation] {
+                watcher->deleteLater();
+                if (generation != m_generation)
+                    return;
+                const VerificationLine line = watcher->result();
+                m_verification->setText(line.text);
+                m_verification->setToolTip(line.details);
+            });
+    watcher->setFuture(
+        QtConcurrent::run(verificationLine, m_saveRoot, journalPathFor(*m_services.settings)));
+}
+
+QString LedgerScreen::verificationText() const {
+    return m_verification->text();
 }
 
 void LedgerScreen::applyListing(const Ledger& ledger) {
@@ -314,6 +376,14 @@ void LedgerScreen::applyListing(const Ledger& ledger) {
     m_status->setText(ledger.entries.isEmpty() && ledger.nonConforming.isEmpty()
                           ? QStringLiteral("保存済みの領収書はありません")
                           : QStringLiteral("保存先: ") + m_saveRoot);
+    // A folder that cannot be listed hides its receipts: the list and its
+    // totals are incomplete, and the user must know.
+    if (!ledger.unreadable.isEmpty())
+        m_status->setText(m_status->text() +
+                          QStringLiteral("\n⚠️ "
+                                         "読み取れないフォルダがあるため、一覧と合計は不完全"
+                                         "です: ") +
+                          ledger.unreadable.join(QStringLiteral("、")));
     m_nonConforming->clear();
     m_nonConforming->addItems(ledger.nonConforming);
     m_nonConformingHeading->setText(

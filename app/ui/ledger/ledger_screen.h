@@ -44,6 +44,8 @@ public:
     const Ledger& ledger() const { return m_ledger; }
     QList<const LedgerEntry*> shownEntries() const;
     QTableView* table() const { return m_table; }
+    // The line that says whether the save folder matches the journal.
+    QString verificationText() const;
 
 signals:
     // A listing has been applied to the table.
@@ -57,6 +59,9 @@ private:
     QWidget* buildNonConformingPanel();
 
     void applyListing(const Ledger& ledger);
+    // Compares the save folder with the filing journal off the UI thread
+    // and shows the outcome in one line under the status.
+    void verifyWithJournal(quint64 generation);
     void applyFilter();
     void updateTotals();
     void openDocument(const QString& relativePath);
@@ -72,6 +77,7 @@ private:
     bool m_listing = false;
     quint64 m_generation = 0;
 
+    QLabel* m_verification = nullptr;
     LedgerTableModel* m_model = nullptr;
     LedgerFilterProxy* m_proxy = nullptr;
     QLineEdit* m_fromDate = nullptr;

@@ -3,6 +3,7 @@
 #include "core/base/debug_log.h"
 #include "core/base/errors.h"
 #include "core/filing/filing_journal.h"
+#include "core/filing/interrupted_filings.h"
 #include "core/filing/save_folder.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
@@ -58,6 +59,25 @@ void MainPageController::initState() {
     loadSaveDirectory();
     loadAppVersion();
     checkStoredFavorites();
+    settleInterruptedFilings();
+}
+
+void MainPageController::settleInterruptedFilings() {
+    if (!m_services.settings) {
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QList<SettledFiling>>(this);
+    connect(watcher, &QFutureWatcher<QList<SettledFiling>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        for (const SettledFiling& settled : watcher->result()) {
+            if (!settled.message.isEmpty()) {
+                emit warningRaised(QStringLiteral("interrupted:") + settled.started.source,
+                                   QStringLiteral("⚠️ ") + settled.message);
+            }
+        }
+    });
+    watcher->setFuture(
+        QtConcurrent::run(qm::settleInterruptedFilings, journalPathFor(*m_services.settings)));
 }
 
 void MainPageController::loadVendorHistory() {

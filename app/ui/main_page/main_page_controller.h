@@ -126,6 +126,9 @@ private:
     };
 
     void applyHistory(const StampedHistory& stamped);
+    // A filing the last run left half done is completed (or reported) from
+    // the journal, on a worker; what the user must know becomes a warning row.
+    void settleInterruptedFilings();
     // A filing or undo that could not be journaled: one warning row.
     void reportJournalWarning(const QString& warning);
     void onFilingDone(const QString& source, const RenameValues& values, const QDateTime& filedAt,
