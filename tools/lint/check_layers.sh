@@ -28,6 +28,9 @@ layers=(
     # (core/document) calls it for pages without text.
     "app/core/ocr"
     "app/core/document"
+    # Documents that arrive in watched folders: named by their kind, found
+    # before anything reads them.
+    "app/core/intake"
     # The preview's pages, drawn in the reader process and loaded for the
     # window: above reading, which it starts.
     "app/core/preview"
