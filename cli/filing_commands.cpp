@@ -101,7 +101,11 @@ void countVendorUse(SettingsStore& store, const QString& vendor, Streams io) {
 
 int fileDocumentCommand(const FileCommand& command, Streams io) {
     SettingsStore store;
-    const QString fileName = suggestedFileName(command.values);
+    const FileNameSuggestion suggestion = fileNameSuggestion(command.values);
+    const QString& fileName = suggestion.fileName;
+    if (suggestion.shortened) {
+        io.err << QStringLiteral("警告: ") << shortenedFileNameNotice() << '\n';
+    }
     logConfirmation(command.values, fileName);
 
     const SaveFolder folder =
@@ -304,7 +308,9 @@ int runFile(const QStringList& args, Streams io) {
     try {
         const FileCommand command = parseFileCommand(args);
         if (suggestedFileName(command.values).isEmpty()) {
-            throw UsageError(QStringLiteral("--date, --amount and --vendor must not be empty"));
+            throw UsageError(QStringLiteral(
+                "--date, --amount and --vendor must not be empty (a vendor of characters that "
+                "file names cannot hold, such as / \\ : * ? \" < > |, counts as empty)"));
         }
         return fileDocumentCommand(command, io);
     } catch (const UsageError& error) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -111,9 +112,14 @@ int main(int argc, char* argv[]) {
                   << "' (see --help)\n";
         return 2;
     }
-    if (command == QLatin1String("extract")) {
-        // A document that makes the PDF engine allocate without end fails
-        // with "out of memory" instead of taking the machine's memory.
+    const auto documentsNamed = std::count_if(
+        args.cbegin(), args.cend(), [](const QString& arg) { return !arg.startsWith(u'-'); });
+    if (command == QLatin1String("extract") && documentsNamed <= 1) {
+        // A document read in this process that makes the PDF engine allocate
+        // without end fails with "out of memory" instead of taking the
+        // machine's memory. Several documents are each read in a reader
+        // process of their own, with this limit there; this process then
+        // holds their texts, which must not meet it.
         qm::cli::limitAddressSpace(qm::cli::readingAddressSpace);
     }
     return found->second(args, qm::cli::Streams{std::cin, std::cout, std::cerr});

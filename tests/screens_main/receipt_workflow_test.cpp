@@ -3,6 +3,7 @@
 // with real PDFs in real folders.
 
 #include "app_window_harness.h"
+#include "core/intake/watch_storage.h"
 #include "core/ledger/ledger.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_history.h"
@@ -445,6 +446,48 @@ private slots:
         if (!started) {
             QCOMPARE(text, QStringLiteral("フォルダを開けませんでした: no program"));
         }
+    }
+
+    // A folder chosen on the settings screen is watched at once: a file that
+    // was there is offered once (not again at the next start), and a receipt
+    // saved there later joins the page with a notice, left where it is.
+    void watchedFolderFeedsTheQueue() {
+        Harness harness;
+        const QString folder = harness.dir.filePath(QStringLiteral("Downloads"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeSimpleReceiptPdf(
+            folder + QStringLiteral("/old.pdf"),
+            receiptLines(QStringLiteral("Amazon.co.jp"), QStringLiteral("500"))));
+        harness.dialogs.folderAnswers.enqueue(folder);
+        QTest::mouseClick(harness.find<QToolButton>(QStringLiteral("settingsButton")),
+                          Qt::LeftButton);
+        auto* add = harness.find<QPushButton>(QStringLiteral("addWatchedFolder"));
+        QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 10000);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            harness.app->findChildren<QWidget*>(QStringLiteral("watchedFolderRow")).size(), 1,
+            10000);
+        QCOMPARE(loadWatchSettings(*harness.settings).folders, QStringList{folder});
+
+        // The file already there: offered, not taken.
+        QTRY_COMPARE_WITH_TIMEOUT(harness.notices()->visibleText().section(u'\n', 0, 0),
+                                  QStringLiteral("1件の書類があります"), 15000);
+        QVERIFY(harness.page()->currentFilePath().isEmpty());
+
+        // A new one, written in two steps: taken once it is complete.
+        const QString fresh = folder + QStringLiteral("/new.pdf");
+        QVERIFY(writeSimpleReceiptPdf(
+            fresh + QStringLiteral(".part"),
+            receiptLines(QStringLiteral("Amazon.co.jp"), QStringLiteral("1,100"))));
+        QTest::qWait(500);
+        QVERIFY(QFile::rename(fresh + QStringLiteral(".part"), fresh));
+        QTRY_COMPARE_WITH_TIMEOUT(harness.page()->currentFilePath(), fresh, 20000);
+        QVERIFY(QFile::exists(fresh));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/old.pdf")));
+        QVERIFY(harness.settled());
+        QCOMPARE(harness.page()->selectedAmount(), QStringLiteral("1100"));
+        // What was offered is remembered for the next start.
+        QTRY_VERIFY_WITH_TIMEOUT(loadOfferedKeys(*harness.settings).size() == 2, 10000);
     }
 };
 

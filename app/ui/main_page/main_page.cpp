@@ -1,9 +1,12 @@
 #include "ui/main_page/main_page.h"
 
 #include "core/base/debug_log.h"
+#include "core/base/errors.h"
 #include "core/document/document_kind.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/filing/filing.h"
+#include "core/intake/watch_storage.h"
+#include "core/intake/watched_folders.h"
 #include "core/storage/recognition_setting.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
@@ -29,7 +32,9 @@
 #include "ui/vendors/vendor_picker_dialog.h"
 #include "ui/widgets/drop_area.h"
 
+#include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +45,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace qm {
 namespace {
@@ -66,6 +72,9 @@ MainPage::MainPage(const AppServices& services, PageNavigator& navigator, QWidge
     m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
     m_memoController = fieldController(QStringLiteral("memoField"), this);
     m_previewZoom = new PreviewZoomController(this);
+    m_watch = new WatchedFolders({}, this);
+    connect(m_watch, &WatchedFolders::documentsArrived, this, &MainPage::takeWatchedDocuments);
+    connect(m_watch, &WatchedFolders::existingFound, this, &MainPage::offerExistingDocuments);
     // Documents are read in the bounded reader process. The recognition
     // setting is read on the reading thread for every read, so a change on the
     // settings screen applies to the next document.
@@ -136,8 +145,14 @@ void MainPage::buildTopBar() {
     m_topBar = new TopBar(this);
     connect(m_topBar, &TopBar::previewToggleClicked, this,
             [this] { setState([this] { m_showPreview = !m_showPreview; }); });
-    connect(m_topBar, &TopBar::settingsClicked, this,
-            [this] { SettingsScreen::open(m_navigator, m_services); });
+    connect(m_topBar, &TopBar::settingsClicked, this, [this] {
+        auto* screen = SettingsScreen::open(m_navigator, m_services);
+        connect(screen, &SettingsScreen::watchSettingsChanged, this,
+                [this](const WatchSettings& settings) {
+                    m_watch->start(settings, QSet<QString>(m_watch->offeredKeys().cbegin(),
+                                                           m_watch->offeredKeys().cend()));
+                });
+    });
     connect(m_topBar, &TopBar::ledgerClicked, this, &MainPage::openLedger);
 }
 
@@ -186,12 +201,19 @@ void MainPage::buildBody() {
     m_suggestionText->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                               Qt::TextSelectableByKeyboard);
     m_suggestionText->setFont(style::courier(16, true));
+    // A vendor or memo too long for a file name is cut; the user is told
+    // before the name is used.
+    m_suggestionNote = new QLabel(shortenedFileNameNotice(), m_suggestionBox);
+    m_suggestionNote->setObjectName(QStringLiteral("suggestionNote"));
+    m_suggestionNote->setWordWrap(true);
+    m_suggestionNote->hide();
     m_suggestionText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::primary().name()));
     auto* suggestionColumn = new QVBoxLayout(m_suggestionBox);
     suggestionColumn->setContentsMargins(14, 10, 14, 12);
     suggestionColumn->setSpacing(6);
     suggestionColumn->addWidget(suggestionHeading);
     suggestionColumn->addWidget(m_suggestionText);
+    suggestionColumn->addWidget(m_suggestionNote);
 
     m_queuePanel = new QueuePanel(m_column);
     connect(m_queuePanel, &QueuePanel::skipClicked, this, &MainPage::skipDocument);
@@ -333,9 +355,12 @@ void MainPage::build() {
 
     m_saveFolderRow->setSaveDirectory(m_controller->saveDirectory());
     m_pickButton->setEnabled(!m_isLoading);
-    const QString suggestion = suggestedFileName();
+    const FileNameSuggestion suggested =
+        fileNameSuggestion({m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo});
+    const QString& suggestion = suggested.fileName;
     m_suggestionBox->setVisible(!suggestion.isEmpty());
     m_suggestionText->setText(suggestion);
+    m_suggestionNote->setVisible(suggested.shortened);
 
     m_queuePanel->setQueue(workflow().queue().paths(), hasDocument);
     // A duplicate needs one more explicit click before it can be filed.
@@ -397,6 +422,75 @@ void MainPage::resizeEvent(QResizeEvent* event) {
 
 void MainPage::initState() {
     m_controller->initState();
+    startWatching();
+}
+
+// ---------------------------------------------------------------- watched folders
+
+void MainPage::startWatching() {
+    if (!m_services.settings) {
+        return;
+    }
+    struct Stored {
+        WatchSettings settings;
+        QSet<QString> offered;
+    };
+    auto* watcher = new QFutureWatcher<Stored>(this);
+    connect(watcher, &QFutureWatcher<Stored>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const Stored stored = watcher->result();
+        m_watch->start(stored.settings, stored.offered);
+    });
+    watcher->setFuture(QtConcurrent::run([store = m_services.settings] {
+        return Stored{loadWatchSettings(*store), loadOfferedKeys(*store)};
+    }));
+}
+
+// A new complete file in a watched folder: it joins the queue as a drop does.
+void MainPage::takeWatchedDocuments(const QStringList& paths) {
+    rememberOffered();
+    for (const QString& path : paths) {
+        debugLog(QStringLiteral("監視フォルダの新しい書類: ") + path);
+    }
+    showNotice(paths.size() == 1
+                   ? QStringLiteral("新しい書類: ") + QFileInfo(paths.first()).fileName()
+                   : QStringLiteral("新しい書類: %1件").arg(paths.size()),
+               5000);
+    takeDocuments(paths);
+}
+
+// Files that were in the watched folders already: offered once, taken only
+// when the user asks.
+void MainPage::offerExistingDocuments(const QStringList& paths) {
+    rememberOffered();
+    if (paths.isEmpty() || !m_services.notices) {
+        return;
+    }
+    QPointer<MainPage> page(this);
+    m_services.notices->showPersistentSuccess(
+        QStringLiteral("%1件の書類があります").arg(paths.size()),
+        QStringLiteral("監視フォルダに前からある書類です"), QStringLiteral("読み込む"),
+        [page, paths] {
+            if (page) {
+                page->takeDocuments(paths);
+            }
+        });
+}
+
+// What was offered is stored, so that the next start offers only what is new.
+void MainPage::rememberOffered() {
+    if (!m_services.settings) {
+        return;
+    }
+    QThreadPool::globalInstance()->start(
+        [store = m_services.settings, keys = m_watch->offeredKeys()] {
+            try {
+                storeOfferedKeys(*store, keys);
+            } catch (const std::exception& failure) {
+                debugLog(QStringLiteral("監視フォルダの記録を保存できません: ") +
+                         describeFailure(failure));
+            }
+        });
 }
 
 // ---------------------------------------------------------------- intake

@@ -32,6 +32,7 @@ class QueuePanel;
 class DropArea;
 class PageNavigator;
 class PreviewZoomController;
+class WatchedFolders;
 class ReceiptPreviewPanel;
 class RenameForm;
 class SaveFolderRow;
@@ -104,6 +105,12 @@ private:
 
     void connectController();
     void initState();
+
+    // Watched folders.
+    void startWatching();
+    void takeWatchedDocuments(const QStringList& paths);
+    void offerExistingDocuments(const QStringList& paths);
+    void rememberOffered();
 
     // Intake.
     void onDropped(const QStringList& paths);
@@ -181,6 +188,7 @@ private:
     bool m_previewPositionInitialized = false;
     QSizeF m_previewSize{300, 400};
     PreviewZoomController* m_previewZoom = nullptr;
+    WatchedFolders* m_watch = nullptr;
     bool m_isPreviewZoomed = false;
 
     // Batches of receipts: the duplicate check and undo of the document.
@@ -203,6 +211,7 @@ private:
     QPushButton* m_pickButton = nullptr;
     QFrame* m_suggestionBox = nullptr;
     QLabel* m_suggestionText = nullptr;
+    QLabel* m_suggestionNote = nullptr;
     RenameForm* m_form = nullptr;
     QueuePanel* m_queuePanel = nullptr;
     DuplicateWarning* m_duplicateWarning = nullptr;

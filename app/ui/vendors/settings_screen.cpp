@@ -12,6 +12,7 @@
 #include "ui/vendors/favorites_load.h"
 #include "ui/vendors/learned_habits_card.h"
 #include "ui/vendors/learned_numbers_card.h"
+#include "ui/vendors/watched_folders_card.h"
 #include "ui/widgets/busy_indicator.h"
 
 #include <QCheckBox>
@@ -76,8 +77,10 @@ QFrame* card(const QString& objectName, const QColor& background, const QColor& 
 
 } // namespace
 
-void SettingsScreen::open(PageNavigator& navigator, const AppServices& services) {
-    navigator.push(new SettingsScreen(navigator, services));
+SettingsScreen* SettingsScreen::open(PageNavigator& navigator, const AppServices& services) {
+    auto* screen = new SettingsScreen(navigator, services);
+    navigator.push(screen);
+    return screen;
 }
 
 SettingsScreen::SettingsScreen(PageNavigator& navigator, const AppServices& services,
@@ -168,6 +171,12 @@ QWidget* SettingsScreen::buildContentPage() {
     layout->addWidget(sectionHeading(QStringLiteral("📌 取引先ごとに覚えた読み取り"), column));
     layout->addWidget(new LearnedHabitsCard(m_services.settings, column));
     layout->addSpacing(20);
+    layout->addWidget(sectionHeading(QStringLiteral("📂 監視フォルダ"), column));
+    auto* watched = new WatchedFoldersCard(m_services.settings, m_services.fileDialogs,
+                                           m_services.notices, column);
+    connect(watched, &WatchedFoldersCard::changed, this, &SettingsScreen::watchSettingsChanged);
+    layout->addWidget(watched);
+
     layout->addWidget(sectionHeading(QStringLiteral("🔍 文字認識"), column));
     layout->addWidget(buildRecognitionCard());
     layout->addSpacing(20);

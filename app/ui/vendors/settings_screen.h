@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/intake/watched_folders.h"
 #include "services/app_services.h"
 
 #include <QStringList>
@@ -29,8 +30,8 @@ public:
     using LoadFunction = std::function<QStringList()>;
     static constexpr std::chrono::milliseconds defaultLoadLimit{5000};
 
-    // Pushes the page over the caller; returns at once.
-    static void open(PageNavigator& navigator, const AppServices& services);
+    // Pushes the page over the caller and returns it (owned by the navigator).
+    static SettingsScreen* open(PageNavigator& navigator, const AppServices& services);
 
     // `load` replaces the store read (tests); `loadLimit` bounds the first load.
     SettingsScreen(PageNavigator& navigator, const AppServices& services, LoadFunction load = {},
@@ -45,6 +46,8 @@ public:
 signals:
     // The first load has ended and the content is shown.
     void favoritesLoaded();
+    // The watched folders or kinds were changed and stored.
+    void watchSettingsChanged(const WatchSettings& settings);
 
 private:
     QWidget* buildTopBar();
