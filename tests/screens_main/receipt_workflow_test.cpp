@@ -482,6 +482,7 @@ private slots:
         QTest::qWait(500);
         QVERIFY(QFile::rename(fresh + QStringLiteral(".part"), fresh));
         QTRY_COMPARE_WITH_TIMEOUT(harness.page()->currentFilePath(), fresh, 20000);
+        QCOMPARE(harness.notices()->visibleText(), QStringLiteral("新しい書類: new.pdf"));
         QVERIFY(QFile::exists(fresh));
         QVERIFY(QFile::exists(folder + QStringLiteral("/old.pdf")));
         QVERIFY(harness.settled());

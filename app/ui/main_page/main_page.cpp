@@ -452,11 +452,12 @@ void MainPage::takeWatchedDocuments(const QStringList& paths) {
     for (const QString& path : paths) {
         debugLog(QStringLiteral("監視フォルダの新しい書類: ") + path);
     }
+    // After taking them: reading a document clears the notices shown before.
+    takeDocuments(paths);
     showNotice(paths.size() == 1
                    ? QStringLiteral("新しい書類: ") + QFileInfo(paths.first()).fileName()
                    : QStringLiteral("新しい書類: %1件").arg(paths.size()),
                5000);
-    takeDocuments(paths);
 }
 
 // Files that were in the watched folders already: offered once, taken only
