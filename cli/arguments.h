@@ -14,6 +14,9 @@ namespace qm::cli {
 inline constexpr int exitOk = 0;
 inline constexpr int exitFailed = 1;
 inline constexpr int exitUsage = 2;
+// file: the document is filed, but what it teaches (vendor use, registration
+// number, reading habit) could not be stored in the settings.
+inline constexpr int exitFiledNotLearned = 3;
 
 inline std::ostream& operator<<(std::ostream& stream, const QString& text) {
     return stream << text.toStdString();

@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace qm::cli {
 namespace {
@@ -89,14 +90,18 @@ void reportDamage(const std::optional<StoreDamage>& damage, const QString& what,
 
 // Counts the vendor like the app after a successful move. A failed write is
 // only logged: the document is filed either way.
-void countVendorUse(SettingsStore& store, const QString& vendor, Streams io) {
+// Returns why the use could not be stored; empty when it was.
+QString countVendorUse(SettingsStore& store, const QString& vendor, Streams io) {
     std::optional<StoreDamage> damage;
+    QString failure;
     try {
         recordVendorUse(store, vendor, SystemClock().now(), &damage);
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("履歴の保存に失敗: ") + describeFailure(failure));
+    } catch (const std::exception& error) {
+        debugLog(QStringLiteral("履歴の保存に失敗: ") + describeFailure(error));
+        failure = describeFailure(error);
     }
     reportDamage(damage, QStringLiteral("取引先の使用履歴"), io);
+    return failure;
 }
 
 int fileDocumentCommand(const FileCommand& command, Streams io) {
@@ -150,10 +155,21 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
         io.err << renameFailureNotice(failure) << '\n';
         return exitFailed;
     }
-    countVendorUse(store, command.values.vendor, io);
-    learnVendorNumber(store, text, command.values.vendor, SystemClock().now());
+    // The document is filed; what it teaches is stored after it. When the
+    // store cannot be written, the user is told what was not kept and the
+    // exit status says so (the next start would not know it).
+    QStringList notStored;
+    const auto unless = [&notStored](const QString& what, const QString& failure) {
+        if (!failure.isEmpty())
+            notStored.append(what + QStringLiteral("(") + failure + QStringLiteral(")"));
+    };
+    unless(QStringLiteral("取引先の使用履歴"), countVendorUse(store, command.values.vendor, io));
+    QString failure;
+    learnVendorNumber(store, text, command.values.vendor, SystemClock().now(), &failure);
+    unless(QStringLiteral("登録番号"), std::exchange(failure, {}));
     learnVendorHabitFromFiling(store, text, command.values.date, command.values.amount,
-                               command.values.vendor);
+                               command.values.vendor, &failure);
+    unless(QStringLiteral("取引先ごとの読み取り"), failure);
     io.out << result.targetPath << '\n';
     if (const QString warning = sourceKeptWarning(result, command.pdf); !warning.isEmpty()) {
         io.err << QStringLiteral("警告: ") << warning << '\n';
@@ -162,6 +178,11 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     // warning, not a failure.
     if (!result.journalWarning.isEmpty()) {
         io.err << QStringLiteral("警告: ") << result.journalWarning << '\n';
+    }
+    if (!notStored.isEmpty()) {
+        io.err << QStringLiteral("警告: 保存は完了しましたが、設定に記録できませんでした: ")
+               << notStored.join(QStringLiteral("、")) << '\n';
+        return exitFiledNotLearned;
     }
     return exitOk;
 }

@@ -30,7 +30,8 @@ Usage:
       Files the PDF into DIR/YYYY/MM like the confirm button; prints the final path.
       An image is filed as a searchable PDF (a HEIC original is kept beside it).
       A document with exactly one registration number (T and 13 digits) teaches
-      that number -> vendor.
+      that number -> vendor. Exit 3 when the document was filed but what it
+      teaches could not be stored in the settings (said on standard error).
   quillmarsh-cli history
       Prints the stored vendor usage history JSON.
   quillmarsh-cli favorites list|add NAME|remove NAME|rename OLD NEW|export FILE|import FILE --merge|--replace

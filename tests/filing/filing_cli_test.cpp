@@ -131,6 +131,23 @@ TEST_F(Cli, FilesLikeTheConfirmButtonAndCountsTheVendor) {
     EXPECT_FALSE(stored("save_directory")); // --save-dir is not remembered
 }
 
+// A settings store that cannot be written (here a folder where its file
+// should be) does not stop the filing, but what the filing taught is lost:
+// the user is told, and the exit status is 3, not 0.
+TEST_F(Cli, FiledButNotLearnedIsSaidAndExitsThree) {
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    EXPECT_TRUE(writeFile(path(QStringLiteral("drop/scan.pdf")), pdfBytes()));
+    const ChildRun r = file(path(QStringLiteral("drop/scan.pdf")), QStringLiteral("20240501"),
+                            QStringLiteral("楽天"), saveDirArgs());
+    const QString target = path(QStringLiteral("save/2024/05/20240501_1100_楽天.pdf"));
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_EQ(r.out, target + u'\n');
+    EXPECT_TRUE(QFileInfo::exists(target));
+    const QStringList warnings = r.errLines().filter(QStringLiteral(
+        "警告: 保存は完了しましたが、設定に記録できませんでした: 取引先の使用履歴("));
+    EXPECT_EQ(warnings.size(), 1) << r.err.toStdString();
+}
+
 TEST_F(Cli, UsesTheSaveFolderTheAppStored) {
     SettingsStore(iniPath()).writeString(QStringLiteral("save_directory"),
                                          path(QStringLiteral("chosen")));

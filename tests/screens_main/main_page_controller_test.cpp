@@ -102,6 +102,7 @@ private slots:
     void sourceThatCannotBeDeletedIsFiledWithAWarning();
     void filingAndUndoAreJournaledWithWhatWasProposed();
     void aJournalThatCannotBeWrittenIsAWarningNotAFailure();
+    void whatTheStoreCouldNotKeepIsAWarning();
 
 private:
     QTemporaryDir m_config;
@@ -305,6 +306,29 @@ void MainPageControllerTest::aJournalThatCannotBeWrittenIsAWarningNotAFailure() 
                  "⚠️ 記録(ジャーナル)に書き込めませんでした: ")),
              qPrintable(warned.first().at(1).toString()));
     QVERIFY(QFileInfo(journal).isFile() == false);
+}
+
+// The settings file replaced by a folder after the start: the document is
+// filed, and the page hears that its use was not recorded.
+void MainPageControllerTest::whatTheStoreCouldNotKeepIsAWarning() {
+    Fixture f;
+    auto controller = f.started();
+    const QString source = f.inboxFile(QStringLiteral("receipt.pdf"));
+    QVERIFY(QFile::remove(f.iniPath()));
+    QVERIFY(QDir().mkpath(f.iniPath()));
+    QSignalSpy warned(controller.get(), &MainPageController::warningRaised);
+    QVERIFY(fileAs(*controller, source, amazon));
+    QVERIFY(QFile::exists(f.saveFolder() + QStringLiteral("/2024/05/20240501_1100_Amazon.pdf")));
+    QStringList texts;
+    for (const QList<QVariant>& signal : std::as_const(warned))
+        texts.append(signal.at(1).toString());
+    QCOMPARE(
+        texts
+            .filter(QStringLiteral(
+                "⚠️ 保存は完了しましたが、設定に記録できませんでした: "
+                "取引先の使用履歴("))
+            .size(),
+        1);
 }
 
 QTEST_GUILESS_MAIN(MainPageControllerTest)

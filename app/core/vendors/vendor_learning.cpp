@@ -47,7 +47,7 @@ QString numberTaughtBy(const QString& documentText) {
 }
 
 bool learnVendorNumber(SettingsStore& store, const QString& documentText, const QString& vendor,
-                       const QDateTime& now) {
+                       const QDateTime& now, QString* failure) {
     const QString number = numberTaughtBy(documentText);
     if (number.isEmpty() || vendor.isEmpty())
         return false;
@@ -67,15 +67,18 @@ bool learnVendorNumber(SettingsStore& store, const QString& documentText, const 
             saveLearnedVendorNumbers(store, numbers);
             learned = true;
         });
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("登録番号の保存に失敗: ") + describeFailure(failure));
+    } catch (const std::exception& error) {
+        debugLog(QStringLiteral("登録番号の保存に失敗: ") + describeFailure(error));
+        if (failure)
+            *failure = describeFailure(error);
         return false;
     }
     return learned;
 }
 
 bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentText,
-                                const QString& date, const QString& amount, const QString& vendor) {
+                                const QString& date, const QString& amount, const QString& vendor,
+                                QString* failure) {
     if (documentText.isEmpty() || vendor.isEmpty())
         return false;
     try {
@@ -86,8 +89,10 @@ bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentTex
         const VendorHabit taught = habitTaughtBy(documentText, proposed.dates.value(0),
                                                  proposed.amounts.value(0), date, amount);
         return learnVendorHabit(store, vendor, taught);
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("取引先ごとの読み取りの保存に失敗: ") + describeFailure(failure));
+    } catch (const std::exception& error) {
+        debugLog(QStringLiteral("取引先ごとの読み取りの保存に失敗: ") + describeFailure(error));
+        if (failure)
+            *failure = describeFailure(error);
         return false;
     }
 }

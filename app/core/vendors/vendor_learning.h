@@ -28,17 +28,20 @@ QString numberTaughtBy(const QString& documentText);
 
 // After a successful filing with `vendor`: remembers the text's only
 // registration number for that vendor and saves the list. Returns whether a
-// number was learned. Blocking; a failed read or write is only logged, since
-// the document is filed either way.
+// number was learned. Blocking. A failed read or write does not throw, since
+// the document is filed either way: it is logged, and described in `failure`
+// (when given) so that the user can be told.
 bool learnVendorNumber(SettingsStore& store, const QString& documentText, const QString& vendor,
-                       const QDateTime& now);
+                       const QDateTime& now, QString* failure = nullptr);
 
 // After a successful filing of `date`, `amount` and `vendor`: when the
 // reading (with what was learned before, but no habit of this vendor) had
 // proposed another date or amount first, remembers the words printed before
 // the chosen ones for the vendor's next documents. Returns whether anything
-// was learned. Blocking; a failed read or write is only logged.
+// was learned. Blocking; a failed read or write is logged and described in
+// `failure` (when given), as for learnVendorNumber.
 bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentText,
-                                const QString& date, const QString& amount, const QString& vendor);
+                                const QString& date, const QString& amount, const QString& vendor,
+                                QString* failure = nullptr);
 
 } // namespace qm

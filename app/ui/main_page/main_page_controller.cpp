@@ -268,7 +268,12 @@ void MainPageController::startFiling(const QString& source, const RenameValues& 
             return outcome;
         }
         const QString& vendor = request.values.vendor;
-        // A failed write is only logged: the document is filed either way.
+        // A failed write does not undo the filing; it is reported.
+        const auto unless = [&outcome](const QString& what, const QString& failure) {
+            if (!failure.isEmpty())
+                outcome.notStored.append(what + QStringLiteral("(") + failure +
+                                         QStringLiteral(")"));
+        };
         try {
             settings->exclusively([&] {
                 const VendorUsageHistory before = qm::loadVendorHistory(*settings, &outcome.damage);
@@ -280,10 +285,14 @@ void MainPageController::startFiling(const QString& source, const RenameValues& 
             });
         } catch (const std::exception& failure) {
             logHistoryFailure(failure);
+            unless(QStringLiteral("取引先の使用履歴"), describeFailure(failure));
         }
-        learnVendorNumber(*settings, documentText, vendor, filedAt);
+        QString failure;
+        learnVendorNumber(*settings, documentText, vendor, filedAt, &failure);
+        unless(QStringLiteral("登録番号"), std::exchange(failure, {}));
         learnVendorHabitFromFiling(*settings, documentText, request.values.date,
-                                   request.values.amount, vendor);
+                                   request.values.amount, vendor, &failure);
+        unless(QStringLiteral("取引先ごとの読み取り"), failure);
         return outcome;
     }));
 }
@@ -322,6 +331,12 @@ void MainPageController::onFilingDone(const QString& source, const RenameValues&
                            QStringLiteral("⚠️ 保存は完了しました。") + warning);
     }
     reportJournalWarning(outcome.result->journalWarning);
+    if (!outcome.notStored.isEmpty()) {
+        emit warningRaised(QStringLiteral("notStored"),
+                           QStringLiteral("⚠️ "
+                                          "保存は完了しましたが、設定に記録できませんでした: ") +
+                               outcome.notStored.join(QStringLiteral("、")));
+    }
 }
 
 void MainPageController::reportJournalWarning(const QString& warning) {

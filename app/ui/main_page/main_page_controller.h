@@ -118,6 +118,9 @@ private:
         std::optional<StampedHistory> stored;
         std::optional<detail::VendorHistory> previousRecord;
         std::optional<StoreDamage> damage;
+        // What the filing taught that the settings could not keep, each with
+        // the reason: the document is filed, the user must still know.
+        QStringList notStored;
     };
     // What the undo's worker leaves for the UI thread.
     struct Retraction {
