@@ -397,3 +397,22 @@ TEST_F(Journal, InterruptedFilingsAreSettledOnceFromWhatIsOnDisk) {
     EXPECT_EQ(after.records.last().event, JournalEvent::Abandoned);
     EXPECT_TRUE(settleInterruptedFilings(journal()).isEmpty());
 }
+
+// A file written over the filed one after the filing is not what was filed:
+// the undo leaves it where it is and says why.
+TEST_F(Journal, UndoRefusesAFileChangedSinceItWasFiled) {
+    const QString source = receipt(QStringLiteral("r.pdf"));
+    const FilingResult filed = fileDocument(request(source));
+    ASSERT_TRUE(writeFile(filed.targetPath, "another document under the same name"));
+    try {
+        undoFiling(FiledDocument{source, filed.targetPath, filed.keptOriginalPath, journal()});
+        FAIL() << "the undo went ahead";
+    } catch (const AppException& refusal) {
+        EXPECT_EQ(refusal.message(),
+                  QStringLiteral("保存した後にファイルが変更されているため、元に戻せません: ") +
+                      filed.targetPath);
+    }
+    EXPECT_EQ(readFile(filed.targetPath), QByteArray("another document under the same name"));
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_EQ(readJournal(journal()).records.last().event, JournalEvent::Filed);
+}

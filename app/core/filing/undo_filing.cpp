@@ -122,6 +122,30 @@ QString recordUndo(const FiledDocument& filed, const UndoOutcome& outcome,
     return appendJournalRecord(filed.journalPath, record);
 }
 
+// The file at the filed path must be the one that was filed: something
+// written there since (another program, a document saved under that name)
+// is not taken out of the save folder by an undo. Checked against the
+// journal's record of the filing; without one there is nothing to compare.
+void refuseChangedSinceFiling(const FiledDocument& filed,
+                              const std::optional<ContentDigest>& digest) {
+    if (filed.journalPath.isEmpty() || !digest)
+        return;
+    std::optional<JournalRecord> filing;
+    try {
+        filing = lastFilingOf(readJournal(filed.journalPath), filed.filedPath);
+    } catch (const std::exception& failure) {
+        debugLog(QStringLiteral("取り消し: 記録を読み取れないため照合できません: ") +
+                 describeFailure(failure));
+        return;
+    }
+    if (filing && !filing->sha256.isEmpty() &&
+        (filing->size != digest->size || filing->sha256 != digest->sha256)) {
+        throw AppException(
+            QStringLiteral("保存した後にファイルが変更されているため、元に戻せません: ") +
+            filed.filedPath);
+    }
+}
+
 } // namespace
 
 UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options) {
@@ -137,6 +161,7 @@ UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options) {
     // again.
     const std::optional<ContentDigest> digest =
         journaled ? contentDigestOf(filed.filedPath) : std::optional<ContentDigest>();
+    refuseChangedSinceFiling(filed, digest);
     UndoOutcome outcome = documentKindOf(filed.originalPath) == DocumentKind::Image &&
                                   documentKindOf(filed.filedPath) == DocumentKind::Pdf
                               ? undoImageFiling(filed, options)
