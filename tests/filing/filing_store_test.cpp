@@ -630,7 +630,7 @@ struct ImportCase {
     const char* label;
     const char* text;
     Kind kind;
-    QStringList namesOrMessage; // names, or the one-element format message ("" = any)
+    QStringList namesOrMessage; // names, or the one-element format message
 };
 
 class ImportedJson : public ::testing::TestWithParam<ImportCase> {};
@@ -647,11 +647,7 @@ TEST_P(ImportedJson, ParsesOrFailsWithTheRightKind) {
             FavoriteVendorsStorage::parseImportedJson(text);
             FAIL() << "accepted";
         } catch (const ImportFormatError& e) {
-            if (!c.namesOrMessage.first().isEmpty()) {
-                EXPECT_EQ(e.message(), c.namesOrMessage.first());
-            } else {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("parse error"))) << e.what();
-            }
+            EXPECT_EQ(e.message(), c.namesOrMessage.first()) << e.what();
         }
         break;
     case Kind::Type:
@@ -690,9 +686,12 @@ INSTANTIATE_TEST_SUITE_P(
                    names({"お気に入りデータが見つかりません"})},
         ImportCase{"favoritesObject", R"({"favorites":{"a":"b"}})", Kind::Format,
                    names({"お気に入りデータが見つかりません"})},
-        ImportCase{"notJson", "favorites: A", Kind::Format, names({""})},
-        ImportCase{"emptyText", "", Kind::Format, names({""})},
-        ImportCase{"truncated", R"({"favorites":["A")", Kind::Format, names({""})},
+        ImportCase{"notJson", "favorites: A", Kind::Format,
+                   names({"JSONとして読み込めません(1行目 3文字目): 値が正しくありません"})},
+        ImportCase{"emptyText", "", Kind::Format,
+                   names({"JSONとして読み込めません: ファイルが空です"})},
+        ImportCase{"truncated", R"({"favorites":["A")", Kind::Format,
+                   names({"JSONとして読み込めません(1行目 18文字目): 途中で終わっています"})},
         ImportCase{"topArray", R"(["A","B"])", Kind::Type, {}},
         ImportCase{"topString", R"("A")", Kind::Type, {}},
         ImportCase{"topNull", "null", Kind::Type, {}},

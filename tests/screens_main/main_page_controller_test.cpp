@@ -271,7 +271,8 @@ void MainPageControllerTest::filingAndUndoAreJournaledWithWhatWasProposed() {
     JournalContents contents = readJournal(journal);
     QCOMPARE(contents.records.size(), 2);
     QCOMPARE(contents.records.first().event, JournalEvent::Started);
-    const JournalRecord& filing = contents.records.last();
+    // A copy: the contents are read again below.
+    const JournalRecord filing = contents.records.last();
     QCOMPARE(filing.event, JournalEvent::Filed);
     QCOMPARE(filing.source, source);
     QCOMPARE(filing.filed, target);

@@ -3,7 +3,9 @@
 
 #include "ui/main_page/rename_form.h"
 #include "ui/widgets/chip.h"
+#include "ui/widgets/choice_list.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,26 +80,38 @@ private slots:
         }
     }
 
-    void showAllChipShowsEveryCandidateUntilTheNextDocument() {
+    // 9001 amounts: all of them are shown in a list that paints its rows
+    // instead of a chip each, until the next document.
+    void showAllChipShowsEveryCandidateInAListUntilTheNextDocument() {
         Form f;
         QSignalSpy clicked(f.form, &RenameForm::amountChipClicked);
-        f.show(amounts(500));
+        f.show(amounts(9001));
         auto* showAll = f.form->findChild<Chip*>(QStringLiteral("showAllChip"));
         QVERIFY(showAll);
+        QElapsedTimer timer;
+        timer.start();
         QTest::mouseClick(showAll, Qt::LeftButton);
         QCoreApplication::processEvents();
-        auto chips = f.amountChips();
-        QCOMPARE(chips.size(), 500);
-        QCOMPARE(chips.last()->text(), QStringLiteral("1499"));
-        QVERIFY(chips.first()->isSelected());
-        // Showing all chose nothing; a chip from the rest chooses its amount.
+        qInfo("showing all 9001 amounts took %lld ms", timer.elapsed());
+        const qsizetype widgets = f.window.findChildren<QWidget*>().size();
+        QVERIFY2(widgets <= 300, qPrintable(QString::number(widgets)));
+        QCOMPARE(f.amountChips().size(), 0);
+        auto* list = f.form->findChild<ChoiceList*>(QStringLiteral("allCandidatesList"));
+        QVERIFY(list != nullptr && list->isVisibleTo(f.form));
+        QCOMPARE(list->choices(), amounts(9001));
+        QCOMPARE(list->marked(), QStringLiteral("1000"));
+        // Showing all chose nothing; a row chooses its amount.
         QCOMPARE(clicked.count(), 0);
-        QTest::mouseClick(chips.at(400), Qt::LeftButton);
+        const QModelIndex row = list->model()->index(8400, 0);
+        list->scrollTo(row);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
         QCOMPARE(clicked.count(), 1);
-        QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("1400"));
+        QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("9400"));
 
         f.show(amounts(40));
         QCOMPARE(f.amountChips().size(), RenameForm::chipsShownAtFirst + 1);
+        QVERIFY(!list->isVisibleTo(f.form));
     }
 };
 

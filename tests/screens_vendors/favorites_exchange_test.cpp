@@ -261,10 +261,10 @@ private slots:
         QTest::newRow("empty favorites")
             << QByteArray(R"({"app": "quillmarsh", "favorites": []})")
             << QStringLiteral("ファイルにお気に入りが含まれていません") << true;
-        QTest::newRow("top-level array")
-            << QByteArray(R"(["X", "Y"])") << QStringLiteral("インポートに失敗しました: ") << false;
+        QTest::newRow("top-level array") << QByteArray("[\"X\", \"Y\"]")
+                                         << QStringLiteral("インポートに失敗しました: ") << false;
         QTest::newRow("number among the names")
-            << QByteArray(R"({"favorites": ["X", 3]})")
+            << QByteArray("{\"favorites\": [\"X\", 3]}")
             << QStringLiteral("インポートに失敗しました: ") << false;
         QTest::newRow("null among the names")
             << QByteArray(R"({"favorites": ["X", null]})")
@@ -297,6 +297,44 @@ private slots:
         QCOMPARE(notice.displayMs, 4000);
         QCOMPARE(world->stored(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         QCOMPARE(rowNames(screen), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    }
+
+    // The notice says in Japanese what is wrong with the file and where, not
+    // the parser's English.
+    void damagedFilesAreExplainedInJapanese_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("not json")
+            << QByteArray("favorites: X, Y")
+            << QStringLiteral(
+                   "インポート失敗: JSONとして読み込めません(1行目 3文字目): 値が正しくありません");
+        QTest::newRow("cut off inside a name")
+            << QByteArray("{\"favorites\": [\"楽天\", \"Am")
+            << QStringLiteral("インポート失敗: JSONとして読み込めません(1行目 25文字目): "
+                              "文字列の終わりの \" がありません");
+        QTest::newRow("second line")
+            << QByteArray("{\"favorites\":\n  [\"X\" \"Y\"]}")
+            << QStringLiteral("インポート失敗: JSONとして読み込めません(2行目 8文字目): "
+                              "「,」か「]」がありません");
+        QTest::newRow("number among the names")
+            << QByteArray("{\"favorites\": [\"X\", 3]}")
+            << QStringLiteral(
+                   "インポートに失敗しました: お気に入りの2番目が文字列ではなく数値です");
+        QTest::newRow("top-level array")
+            << QByteArray("[\"X\", \"Y\"]")
+            << QStringLiteral(
+                   "インポートに失敗しました: ファイルの一番外側が { } ではなく配列です");
+    }
+    void damagedFilesAreExplainedInJapanese() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, notice);
+        world->storeFavorites({QStringLiteral("A")});
+        SettingsScreen* screen = openScreen();
+        world->fileDialogs.openAnswer = world->writeFile(QStringLiteral("damaged.json"), file);
+        press(screen, QStringLiteral("importButton"));
+        QCOMPARE(world->messages(), QStringList{notice});
+        QCOMPARE(world->notices.shown[0].displayMs, 4000);
+        QCOMPARE(world->stored(), QStringList{QStringLiteral("A")});
     }
 
     void unreadableFileIsAGeneralFailure() {

@@ -2,6 +2,7 @@
 
 #include "core/vendors/vendor_catalogue.h"
 #include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/dialog_layer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -270,6 +271,41 @@ private slots:
         clearButton()->click();
         QCOMPARE(field->text(), QString());
         QCOMPARE(visibleVendorNames(dialog.get(), QStringLiteral("builtInTile")).size(), 179);
+    }
+
+    // In the app the picker opens in a layer over the window, where the
+    // keyboard was on a field of the page: what is typed next must search.
+    void typingRightAfterOpeningSearches_data() {
+        QTest::addColumn<QString>("leftInTheField");
+        QTest::newRow("empty search") << QString();
+        // Selected when shown, so typing replaces it.
+        QTest::newRow("text in the search") << QStringLiteral("zzz");
+    }
+    void typingRightAfterOpeningSearches() {
+        QFETCH(QString, leftInTheField);
+        QWidget window;
+        window.resize(900, 700);
+        auto* pageField = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        pageField->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pageField);
+
+        auto* dialog = new VendorPickerDialog({}, world->services());
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("searchField"));
+        field->setText(leftInTheField);
+        DialogLayer::showDialog(&window, dialog, DialogLayer::Dismissal::ByClickOutsideOrEsc, {});
+        QTRY_VERIFY(dialog->favoritesLoaded());
+        settle();
+
+        QWidget* typedInto = QApplication::focusWidget();
+        QVERIFY2(typedInto != nullptr, "nothing has the keyboard");
+        QTest::keyClicks(typedInto, QStringLiteral("amazon"));
+        QCOMPARE(field->text(), QStringLiteral("amazon"));
+        QCOMPARE(pageField->text(), QString());
+        QCOMPARE(visibleVendorNames(dialog, QStringLiteral("builtInTile")),
+                 (QStringList{QStringLiteral("Amazon Prime"), QStringLiteral("Amazon")}));
     }
 
     void enterInTheSearchChoosesNothing() {

@@ -40,12 +40,11 @@ struct UndoOutcome {
 // photo's name with ".pdf" (the photo itself is in it).
 // Throws AppException with the Japanese reason when the document cannot go
 // back (it then stays filed): the filed file is gone, the original folder no
-// longer exists, or (with a journal) the file is no longer the one filed. File-system failures come as FileSystemError. Once the
-// document is back, the undo is appended to filed.journalPath (when set) with
-// the size and SHA-256 the filed file had and the values of its filing in the
-// journal; a record that cannot be written comes back as
-// outcome.journalWarning and changes nothing else. Blocking; run it off the
-// UI thread.
+// longer exists, or (with a journal) the file is no longer the one filed. File-system failures come
+// as FileSystemError. Once the document is back, the undo is appended to filed.journalPath (when
+// set) with the size and SHA-256 the filed file had and the values of its filing in the journal; a
+// record that cannot be written comes back as outcome.journalWarning and changes nothing else.
+// Blocking; run it off the UI thread.
 UndoOutcome undoFiling(const FiledDocument& filed, const MoveOptions& options = {});
 
 } // namespace qm

@@ -22,7 +22,8 @@ public:
 };
 
 // A JSON value of the wrong type (top level not an object, a non-string
-// name); the flows show "インポートに失敗しました: " + description.
+// name); the flows show "インポートに失敗しました: " + description, which
+// says in Japanese what was found and, for a name, which one it is.
 class ImportTypeError : public std::runtime_error {
 public:
     explicit ImportTypeError(const QString& description)
@@ -61,6 +62,10 @@ public:
     // Exchange file (two-space layout, no trailing line feed).
     QString exportAsJson(const QDateTime& now) const;
     QString exportToFile(const QString& path, const QDateTime& now) const;
+    // The importable names of an exchange file. Throws FileSystemError when
+    // it cannot be read or is no UTF-8; ImportFormatError when it is no JSON
+    // (the message says why, at which line and character) or no favorites
+    // file; ImportTypeError for a value of the wrong type.
     QStringList readFromFile(const QString& path) const;
     static QStringList parseImportedJson(const QString& text);
 

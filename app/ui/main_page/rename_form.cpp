@@ -4,8 +4,7 @@
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/page_styles.h"
-#include "ui/widgets/chip.h"
-#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/candidate_chips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -91,12 +90,10 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     auto* memoHeading = heading(QStringLiteral("memoHeading"), this);
     memoHeading->setText(QStringLiteral("📝 品名・メモ(任意)"));
 
-    for (auto* row : {&m_dateChips, &m_amountChips}) {
-        row->host = new QWidget(this);
-        row->layout = new FlowLayout(row->host, 8);
-    }
-    m_dateChips.host->setObjectName(QStringLiteral("dateChips"));
-    m_amountChips.host->setObjectName(QStringLiteral("amountChips"));
+    m_dateChips = new CandidateChips(chipsShownAtFirst, this);
+    m_dateChips->setObjectName(QStringLiteral("dateChips"));
+    m_amountChips = new CandidateChips(chipsShownAtFirst, this);
+    m_amountChips->setObjectName(QStringLiteral("amountChips"));
 
     for (auto* field : {m_dateField, m_amountField, m_vendorField, m_memoField}) {
         field->setParent(this);
@@ -130,11 +127,11 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(m_dateHeading);
-    column->addWidget(m_dateChips.host);
+    column->addWidget(m_dateChips);
     column->addWidget(m_dateField);
     column->addSpacing(12);
     column->addWidget(m_amountHeading);
-    column->addWidget(m_amountChips.host);
+    column->addWidget(m_amountChips);
     column->addWidget(m_amountField);
     column->addSpacing(12);
     column->addWidget(m_vendorHeading);
@@ -143,6 +140,8 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     column->addWidget(memoHeading);
     column->addWidget(m_memoField);
 
+    connect(m_dateChips, &CandidateChips::chosen, this, &RenameForm::dateChipClicked);
+    connect(m_amountChips, &CandidateChips::chosen, this, &RenameForm::amountChipClicked);
     connect(m_picker, &QPushButton::clicked, this, &RenameForm::vendorPickerClicked);
     connect(m_confirm, &QPushButton::clicked, this, &RenameForm::confirmClicked);
 }
@@ -151,9 +150,10 @@ void RenameForm::refresh(const RenameFormView& view) {
     m_dateHeading->setText(form::dateHeading(view.selectedDate));
     m_amountHeading->setText(form::amountHeading(view.selectedAmount));
     m_vendorHeading->setText(form::vendorHeading(view.selectedVendor));
-    refreshChips(m_dateChips, view.dateCandidates, view.selectedDate, &RenameForm::dateChipClicked);
-    refreshChips(m_amountChips, view.amountCandidates, view.selectedAmount,
-                 &RenameForm::amountChipClicked);
+    m_dateChips->setCandidates(view.dateCandidates, view.selectedDate);
+    m_dateChips->setVisible(!view.dateCandidates.isEmpty());
+    m_amountChips->setCandidates(view.amountCandidates, view.selectedAmount);
+    m_amountChips->setVisible(!view.amountCandidates.isEmpty());
     styleField(m_dateField, form::dateFrame(view.selectedDate),
                form::datePlaceholder(view.selectedDate));
     styleField(m_amountField, form::amountFrame(view.selectedAmount),
@@ -161,69 +161,6 @@ void RenameForm::refresh(const RenameFormView& view) {
     styleField(m_vendorField, form::vendorFrame(view.selectedVendor),
                form::vendorPlaceholder(view.selectedVendor));
     m_confirm->setEnabled(view.canConfirm);
-}
-
-Chip* RenameForm::buildChip(bool selected, const QString& label,
-                            std::function<void(const QString&)> onClick) {
-    auto* chip = new Chip(label, selected);
-    connect(chip, &Chip::clicked, this, [label, onClick = std::move(onClick)] { onClick(label); });
-    return chip;
-}
-
-void RenameForm::refreshChips(ChipRow& row, const QStringList& labels, const QString& selected,
-                              void (RenameForm::*clicked)(const QString&)) {
-    if (row.labels != labels) {
-        row.labels = labels;
-        row.expanded = false;
-        rebuildChips(row, selected, clicked);
-    }
-    for (auto* chip : row.chips) {
-        chip->setSelected(chip->text() == selected);
-    }
-    row.host->setVisible(!labels.isEmpty());
-}
-
-void RenameForm::rebuildChips(ChipRow& row, const QString& selected,
-                              void (RenameForm::*clicked)(const QString&)) {
-    auto chips = row.chips;
-    if (row.showAll != nullptr) {
-        chips.append(row.showAll);
-    }
-    for (auto* chip : std::as_const(chips)) {
-        // The chip may be the sender of the click being handled.
-        chip->hide();
-        row.layout->removeWidget(chip);
-        chip->deleteLater();
-    }
-    row.chips.clear();
-    row.showAll = nullptr;
-    const qsizetype shown = row.expanded
-                                ? row.labels.size()
-                                : std::min<qsizetype>(row.labels.size(), chipsShownAtFirst);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const QString& label = row.labels.at(i);
-        auto* chip = buildChip(label == selected, label, [this, clicked](const QString& text) {
-            emit(this->*clicked)(text);
-        });
-        chip->setParent(row.host);
-        row.layout->addWidget(chip);
-        row.chips.append(chip);
-    }
-    if (shown < row.labels.size()) {
-        row.showAll =
-            new Chip(QStringLiteral("すべて表示 (%1)").arg(row.labels.size()), false, row.host);
-        row.showAll->setObjectName(QStringLiteral("showAllChip"));
-        connect(row.showAll, &Chip::clicked, this, [this, &row, clicked] {
-            row.expanded = true;
-            const QString current =
-                &row == &m_dateChips ? m_dateField->text() : m_amountField->text();
-            rebuildChips(row, current, clicked);
-            for (auto* chip : std::as_const(row.chips)) {
-                chip->setSelected(chip->text() == current);
-            }
-        });
-        row.layout->addWidget(row.showAll);
-    }
 }
 
 bool RenameForm::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -10,8 +9,7 @@ class QPushButton;
 
 namespace qm {
 
-class Chip;
-class FlowLayout;
+class CandidateChips;
 
 // What the rename form shows, taken from the page state at each update.
 struct RenameFormView {
@@ -55,22 +53,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct ChipRow {
-        QWidget* host = nullptr;
-        FlowLayout* layout = nullptr;
-        QStringList labels;
-        QList<Chip*> chips;
-        Chip* showAll = nullptr;
-        bool expanded = false;
-    };
-    // Makes one chip; clicking it runs `onClick` with its label.
-    Chip* buildChip(bool selected, const QString& label,
-                    std::function<void(const QString&)> onClick);
-    void refreshChips(ChipRow& row, const QStringList& labels, const QString& selected,
-                      void (RenameForm::*clicked)(const QString&));
-    void rebuildChips(ChipRow& row, const QString& selected,
-                      void (RenameForm::*clicked)(const QString&));
-
     QLineEdit* m_dateField;
     QLineEdit* m_amountField;
     QLineEdit* m_vendorField;
@@ -78,8 +60,8 @@ private:
     QLabel* m_dateHeading = nullptr;
     QLabel* m_amountHeading = nullptr;
     QLabel* m_vendorHeading = nullptr;
-    ChipRow m_dateChips;
-    ChipRow m_amountChips;
+    CandidateChips* m_dateChips = nullptr;
+    CandidateChips* m_amountChips = nullptr;
     QPushButton* m_picker = nullptr;
     QPushButton* m_confirm = nullptr;
     QWidget* m_confirmBar = nullptr;

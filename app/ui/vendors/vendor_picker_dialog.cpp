@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,7 +148,6 @@ VendorPickerDialog::VendorPickerDialog(const HistoryCounts& historyCounts,
 
     startLoads(std::move(reloadHistory));
     refresh();
-    m_search->setFocus();
 }
 
 // Both reads can wait for the lock another process of the app holds on the
@@ -435,6 +435,15 @@ void VendorPickerDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void VendorPickerDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Typing right away searches. Focus given while the picker is built does
+    // not last: the dialog layer moves it into the window, and a widget moved
+    // into another window loses the focus inside it.
+    m_search->setFocus(Qt::OtherFocusReason);
+    m_search->selectAll();
 }
 
 void VendorPickerDialog::addToFavorites() {

@@ -61,15 +61,19 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
             continue;
         }
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
+        // A widget that grows sideways (a list) takes a line of its own, as
+        // wide as the layout; whatever follows it starts the next line.
+        const bool wholeLine = item->expandingDirections().testFlag(Qt::Horizontal);
+        const int width = wholeLine ? area.width() : hint.width();
+        if (x > area.x() && (wholeLine || x + width > area.right() + 1)) {
             x = area.x();
             y += lineHeight + m_gap;
             lineHeight = 0;
         }
         if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
         }
-        x += hint.width() + m_gap;
+        x = wholeLine ? area.right() + 1 + m_gap : x + width + m_gap;
         lineHeight = std::max(lineHeight, hint.height());
     }
     const auto margins = contentsMargins();

@@ -6,7 +6,8 @@
 namespace qm {
 
 // Lays its items out left to right and wraps onto further lines, with the
-// same spacing in both directions.
+// same spacing in both directions. An item that expands horizontally (a
+// list among chips) has a line to itself, at the full width.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
