@@ -175,6 +175,24 @@ MoveOutcome fileImage(const FilingRequest& request, const QString& target,
     return outcome;
 }
 
+// The journal's record of `event` for this request at `path`, now, with the
+// size and SHA-256 of `digest` when there is one.
+JournalRecord recordOf(const FilingRequest& request, JournalEvent event, const QString& path,
+                       const std::optional<ContentDigest>& digest = std::nullopt) {
+    JournalRecord record;
+    record.event = event;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.source = request.sourcePath;
+    record.filed = path;
+    if (digest) {
+        record.size = digest->size;
+        record.sha256 = digest->sha256;
+    }
+    record.values = request.values;
+    record.proposed = request.proposed;
+    return record;
+}
+
 // The filing as the journal keeps it, with the size and SHA-256 of the file
 // as it now lies in the save tree. Returns the warning when it could not be
 // recorded.
@@ -184,47 +202,23 @@ QString recordFiling(const FilingRequest& request, const QString& filedPath) {
         return journalWriteWarning(QStringLiteral("保存したファイルを読み取れません: ") +
                                    filedPath);
     }
-    JournalRecord record;
-    record.event = JournalEvent::Filed;
-    record.time = QDateTime::currentDateTimeUtc();
-    record.source = request.sourcePath;
-    record.filed = filedPath;
-    record.size = digest->size;
-    record.sha256 = digest->sha256;
-    record.values = request.values;
-    record.proposed = request.proposed;
-    return appendJournalRecord(request.journalPath, record);
+    return appendJournalRecord(request.journalPath,
+                               recordOf(request, JournalEvent::Filed, filedPath, digest));
 }
 
 // The filing about to start, with the bytes of its source; the warning when
 // it could not be recorded (the filing goes ahead: the record only helps if
 // it is interrupted).
 QString recordStart(const FilingRequest& request, const QString& target) {
-    JournalRecord record;
-    record.event = JournalEvent::Started;
-    record.time = QDateTime::currentDateTimeUtc();
-    record.source = request.sourcePath;
-    record.filed = target;
-    if (const std::optional<ContentDigest> digest = contentDigestOf(request.sourcePath)) {
-        record.size = digest->size;
-        record.sha256 = digest->sha256;
-    }
-    record.values = request.values;
-    record.proposed = request.proposed;
-    return appendJournalRecord(request.journalPath, record);
+    return appendJournalRecord(request.journalPath, recordOf(request, JournalEvent::Started, target,
+                                                             contentDigestOf(request.sourcePath)));
 }
 
 // A filing that failed left nothing in the save folder: closed in the
 // journal so that it is not taken for an interrupted one.
 void recordAbandoned(const FilingRequest& request, const QString& target) {
-    JournalRecord record;
-    record.event = JournalEvent::Abandoned;
-    record.time = QDateTime::currentDateTimeUtc();
-    record.source = request.sourcePath;
-    record.filed = target;
-    record.values = request.values;
-    record.proposed = request.proposed;
-    if (const QString warning = appendJournalRecord(request.journalPath, record);
+    if (const QString warning = appendJournalRecord(
+            request.journalPath, recordOf(request, JournalEvent::Abandoned, target));
         !warning.isEmpty())
         debugLog(warning);
 }
