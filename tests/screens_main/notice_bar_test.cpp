@@ -111,6 +111,29 @@ private slots:
         QVERIFY(bar->isVisible());
     }
 
+    // A success notice shown while the next document comes up does not lie
+    // over its confirm button: it rises above the button while the button is
+    // shown, and goes back down once it is hidden.
+    void noticeLeavesTheConfirmButtonVisible() {
+        QWidget window;
+        window.resize(1280, 720);
+        auto* confirm = new QWidget(&window);
+        confirm->setGeometry(24, 720 - 80, 560, 56); // the left column's confirm bar
+        confirm->hide();
+        auto* bar = new qm::NoticeBar(&window);
+        bar->keepClear(confirm);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bar->showPersistentSuccess(filedTitle, filedSubtitle, QStringLiteral("開く"), [] {});
+        const int atTheBottom = bar->geometry().bottom();
+        QVERIFY(bar->geometry().intersects(confirm->geometry()));
+        confirm->show();
+        QVERIFY(!bar->geometry().intersects(confirm->geometry()));
+        QVERIFY(bar->geometry().bottom() < confirm->geometry().top());
+        confirm->hide();
+        QCOMPARE(bar->geometry().bottom(), atTheBottom);
+    }
+
     // Until it is replaced, the success notice's action still opens the folder.
     void successActionRunsWhileShown() {
         QWidget window;

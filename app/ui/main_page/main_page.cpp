@@ -506,6 +506,10 @@ void MainPage::onDropped(const QStringList& paths) {
     takeDocuments(paths);
 }
 
+QWidget* MainPage::confirmBar() const {
+    return m_form->confirmBar();
+}
+
 void MainPage::openDocuments(const QStringList& paths) {
     onDropped(paths);
 }

@@ -58,6 +58,8 @@ public:
     // Read-only views of the state, for the root and for tests.
     const QString& statusMessage() const { return m_statusMessage; }
     const QString& currentFilePath() const { return m_currentFilePath; }
+    // The bar with the confirm button, which notices must leave visible.
+    QWidget* confirmBar() const;
     // Documents from outside the window (the command line, "Open with", a
     // second start of the app): taken exactly as the same files dropped.
     void openDocuments(const QStringList& paths);

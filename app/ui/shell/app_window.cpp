@@ -30,6 +30,7 @@ AppWindow::AppWindow(const AppServices& services, QWidget* parent)
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_home = new MainPage(m_services, *this, this);
     m_pages->addWidget(m_home);
+    m_notices->keepClear(m_home->confirmBar());
     m_notices->raise();
 }
 

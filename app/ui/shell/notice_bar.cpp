@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -193,8 +194,24 @@ void NoticeBar::place() {
     layout()->activate();
     const int forWidth = layout()->heightForWidth(width);
     const int height = forWidth > 0 ? forWidth : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - height - outerMargin, width,
-                height);
+    int top = window->height() - height - outerMargin;
+    if (m_keepClear && m_keepClear->isVisible()) {
+        const QRect control(m_keepClear->mapTo(window, QPoint(0, 0)), m_keepClear->size());
+        const QRect notice((window->width() - width) / 2, top, width, height);
+        if (notice.intersects(control))
+            top = std::max(outerMargin, control.top() - height - outerMargin);
+    }
+    setGeometry((window->width() - width) / 2, top, width, height);
+}
+
+void NoticeBar::keepClear(QWidget* control) {
+    if (m_keepClear)
+        m_keepClear->removeEventFilter(this);
+    m_keepClear = control;
+    if (control)
+        control->installEventFilter(this);
+    if (m_current)
+        place();
 }
 
 void NoticeBar::runAction(qsizetype index) {
@@ -211,6 +228,19 @@ void NoticeBar::runAction(qsizetype index) {
 bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && m_current) {
         place();
+    }
+    // The control comes up, moves or goes while a notice is shown.
+    if (watched == m_keepClear && m_current) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            place();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

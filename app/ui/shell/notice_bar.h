@@ -2,6 +2,7 @@
 
 #include "services/notices.h"
 
+#include <QPointer>
 #include <QQueue>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +25,11 @@ public:
     enum class Kind { Error, Message, Success };
 
     explicit NoticeBar(QWidget* window);
+
+    // A control the notices must not cover while it is shown (the confirm
+    // button, which the next document of a queue brings up under a success
+    // notice): a notice that would lie over it rises above it.
+    void keepClear(QWidget* control);
 
     void showError(const QString& message, int displayMs = 4000) override;
     void showMessage(const QString& message, int displayMs) override;
@@ -62,6 +68,7 @@ private:
     QQueue<Notice> m_queue;
     std::optional<Notice> m_current;
     QTimer m_displayTimer;
+    QPointer<QWidget> m_keepClear;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
