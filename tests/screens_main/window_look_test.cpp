@@ -60,6 +60,9 @@ private slots:
                  expected.color(QPalette::ToolTipText));
         QCOMPARE(tip->palette().color(tip->backgroundRole()),
                  expected.color(QPalette::ToolTipBase));
+        // Sized for its padded text, not for the sheet it had before: a tip
+        // sized before its sheet changed showed only the top rows of its text.
+        QCOMPARE(tip->size(), tip->sizeHint());
         QToolTip::hideText();
     }
 

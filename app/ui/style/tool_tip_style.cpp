@@ -32,6 +32,10 @@ protected:
             auto* tip = static_cast<QWidget*>(watched);
             if (tip->styleSheet() != m_sheet) {
                 tip->setStyleSheet(m_sheet);
+                // Qt sized the label for the sheet it had (without this
+                // padding) just before showing it: sized again, or the text
+                // is cut to its top rows.
+                tip->adjustSize();
             }
         }
         return QObject::eventFilter(watched, event);
