@@ -448,7 +448,11 @@ void MainPageTest::headingsAndConfirmButton() {
     QTEST(h.heading("vendorHeading"), "vendorHeading");
     QTEST(h.field("vendorField")->placeholderText(), "vendorPlaceholder");
     QTEST(h.find<QPushButton>(QStringLiteral("confirmButton"))->isEnabled(), "canConfirm");
-    QTEST(h.find<QWidget>(QStringLiteral("suggestionBox"))->isVisible(), "canConfirm");
+    // The box keeps its place; what it shows says whether a name is formed.
+    QVERIFY(h.find<QWidget>(QStringLiteral("suggestionBox"))->isVisible());
+    QTEST(h.find<QWidget>(QStringLiteral("suggestionText"))->isVisible(), "canConfirm");
+    QCOMPARE(h.find<QWidget>(QStringLiteral("suggestionPlaceholder"))->isVisible(),
+             h.find<QPushButton>(QStringLiteral("confirmButton"))->isEnabled() == false);
     const bool dateMissing = date.isEmpty();
     QCOMPARE(h.field("dateField")->placeholderText(),
              dateMissing ? QStringLiteral("⚠️ 日付を入力してください (YYYYMMDD)")

@@ -201,6 +201,12 @@ void MainPage::buildBody() {
     m_suggestionText->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                               Qt::TextSelectableByKeyboard);
     m_suggestionText->setFont(style::courier(16, true));
+    m_suggestionPlaceholder =
+        new QLabel(QStringLiteral("日付・金額・取引先を入力すると、ここにファイル名が表示されます"),
+                   m_suggestionBox);
+    m_suggestionPlaceholder->setObjectName(QStringLiteral("suggestionPlaceholder"));
+    m_suggestionPlaceholder->setWordWrap(true);
+    style::setTextColor(m_suggestionPlaceholder, theme::hintText());
     // A vendor or memo too long for a file name is cut; the user is told
     // before the name is used.
     m_suggestionNote = new QLabel(shortenedFileNameNotice(), m_suggestionBox);
@@ -213,6 +219,7 @@ void MainPage::buildBody() {
     suggestionColumn->setSpacing(6);
     suggestionColumn->addWidget(suggestionHeading);
     suggestionColumn->addWidget(m_suggestionText);
+    suggestionColumn->addWidget(m_suggestionPlaceholder);
     suggestionColumn->addWidget(m_suggestionNote);
 
     m_queuePanel = new QueuePanel(m_column);
@@ -358,8 +365,13 @@ void MainPage::build() {
     const FileNameSuggestion suggested =
         fileNameSuggestion({m_selectedDate, m_selectedAmount, m_selectedVendor, m_memo});
     const QString& suggestion = suggested.fileName;
-    m_suggestionBox->setVisible(!suggestion.isEmpty());
+    // The box keeps its place while a document is on the page: appearing with
+    // the vendor's first letter, it pushed the form down under the pointer.
+    // (After a confirm it shows the name used until the page resets.)
+    m_suggestionBox->setVisible((hasDocument && !m_isLoading) || !suggestion.isEmpty());
     m_suggestionText->setText(suggestion);
+    m_suggestionText->setVisible(!suggestion.isEmpty());
+    m_suggestionPlaceholder->setVisible(suggestion.isEmpty());
     m_suggestionNote->setVisible(suggested.shortened);
 
     m_queuePanel->setQueue(workflow().queue().paths(), hasDocument);

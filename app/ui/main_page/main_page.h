@@ -214,6 +214,7 @@ private:
     QFrame* m_suggestionBox = nullptr;
     QLabel* m_suggestionText = nullptr;
     QLabel* m_suggestionNote = nullptr;
+    QLabel* m_suggestionPlaceholder = nullptr;
     RenameForm* m_form = nullptr;
     QueuePanel* m_queuePanel = nullptr;
     DuplicateWarning* m_duplicateWarning = nullptr;
