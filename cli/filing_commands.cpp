@@ -24,7 +24,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <utility>
 
 namespace qm::cli {
 namespace {
@@ -159,17 +158,11 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
     // store cannot be written, the user is told what was not kept and the
     // exit status says so (the next start would not know it).
     QStringList notStored;
-    const auto unless = [&notStored](const QString& what, const QString& failure) {
-        if (!failure.isEmpty())
-            notStored.append(what + QStringLiteral("(") + failure + QStringLiteral(")"));
-    };
-    unless(QStringLiteral("取引先の使用履歴"), countVendorUse(store, command.values.vendor, io));
-    QString failure;
-    learnVendorNumber(store, text, command.values.vendor, SystemClock().now(), &failure);
-    unless(QStringLiteral("登録番号"), std::exchange(failure, {}));
-    learnVendorHabitFromFiling(store, text, command.values.date, command.values.amount,
-                               command.values.vendor, &failure);
-    unless(QStringLiteral("取引先ごとの読み取り"), failure);
+    if (const QString failure = countVendorUse(store, command.values.vendor, io);
+        !failure.isEmpty())
+        notStored.append(notStoredItem(vendorUseName(), failure));
+    notStored += learnFromFiling(store, text, command.values.date, command.values.amount,
+                                 command.values.vendor, SystemClock().now());
     io.out << result.targetPath << '\n';
     if (const QString warning = sourceKeptWarning(result, command.pdf); !warning.isEmpty()) {
         io.err << QStringLiteral("警告: ") << warning << '\n';
@@ -180,8 +173,7 @@ int fileDocumentCommand(const FileCommand& command, Streams io) {
         io.err << QStringLiteral("警告: ") << result.journalWarning << '\n';
     }
     if (!notStored.isEmpty()) {
-        io.err << QStringLiteral("警告: 保存は完了しましたが、設定に記録できませんでした: ")
-               << notStored.join(QStringLiteral("、")) << '\n';
+        io.err << QStringLiteral("警告: ") << notStoredWarning(notStored) << '\n';
         return exitFiledNotLearned;
     }
     return exitOk;

@@ -1,14 +1,15 @@
 #include "core/ledger/content_hash_cache.h"
 
 #include "core/base/debug_log.h"
+#include "core/filing/filing_journal.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -28,15 +29,10 @@ bool isReadableCacheFile(const QFileInfo& info) {
 } // namespace
 
 QByteArray sha256OfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError) {
-        return {};
-    }
-    return hash.result();
+    // The journal's digest reads the file the same way (streamed, a plain
+    // file only); the cache keeps the raw bytes.
+    const std::optional<ContentDigest> digest = contentDigestOf(path);
+    return digest ? QByteArray::fromHex(digest->sha256.toLatin1()) : QByteArray();
 }
 
 ContentHashCache::ContentHashCache(QString filePath) : m_filePath(std::move(filePath)) {}

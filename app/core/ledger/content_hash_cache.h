@@ -56,7 +56,8 @@ private:
     bool m_dirty = false;
 };
 
-// SHA-256 of a whole file, read in chunks; empty when it cannot be read.
+// SHA-256 of a whole file, read in chunks; empty when it cannot be read or
+// is no plain file.
 QByteArray sha256OfFile(const QString& path);
 
 } // namespace qm

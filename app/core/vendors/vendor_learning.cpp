@@ -11,6 +11,7 @@
 #include "core/vendors/vendor_history.h"
 
 #include <QSet>
+#include <utility>
 
 namespace qm {
 
@@ -95,6 +96,32 @@ bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentTex
             *failure = describeFailure(error);
         return false;
     }
+}
+
+QStringList learnFromFiling(SettingsStore& store, const QString& documentText, const QString& date,
+                            const QString& amount, const QString& vendor, const QDateTime& now) {
+    QStringList notStored;
+    QString failure;
+    learnVendorNumber(store, documentText, vendor, now, &failure);
+    if (!failure.isEmpty())
+        notStored.append(notStoredItem(QStringLiteral("登録番号"), std::exchange(failure, {})));
+    learnVendorHabitFromFiling(store, documentText, date, amount, vendor, &failure);
+    if (!failure.isEmpty())
+        notStored.append(notStoredItem(QStringLiteral("取引先ごとの読み取り"), failure));
+    return notStored;
+}
+
+QString notStoredItem(const QString& what, const QString& failure) {
+    return what + QStringLiteral("(") + failure + QStringLiteral(")");
+}
+
+QString notStoredWarning(const QStringList& items) {
+    return QStringLiteral("保存は完了しましたが、設定に記録できませんでした: ") +
+           items.join(QStringLiteral("、"));
+}
+
+QString vendorUseName() {
+    return QStringLiteral("取引先の使用履歴");
 }
 
 } // namespace qm

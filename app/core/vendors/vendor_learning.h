@@ -44,4 +44,21 @@ bool learnVendorHabitFromFiling(SettingsStore& store, const QString& documentTex
                                 const QString& date, const QString& amount, const QString& vendor,
                                 QString* failure = nullptr);
 
+// What a filing teaches beyond the vendor's use: its registration number
+// and the vendor's reading habit (learnVendorNumber, learnVendorHabitFromFiling).
+// Returns what could not be stored, one notStoredItem each; empty when all
+// was. Blocking; never throws.
+QStringList learnFromFiling(SettingsStore& store, const QString& documentText, const QString& date,
+                            const QString& amount, const QString& vendor, const QDateTime& now);
+
+// "取引先の使用履歴(reason)": one thing a filing taught that the settings could
+// not keep, for notStoredWarning.
+QString notStoredItem(const QString& what, const QString& failure);
+
+// "保存は完了しましたが、設定に記録できませんでした: " and the items.
+QString notStoredWarning(const QStringList& items);
+
+// The name of the vendor's use count in notStoredItem.
+QString vendorUseName();
+
 } // namespace qm

@@ -269,11 +269,6 @@ void MainPageController::startFiling(const QString& source, const RenameValues& 
         }
         const QString& vendor = request.values.vendor;
         // A failed write does not undo the filing; it is reported.
-        const auto unless = [&outcome](const QString& what, const QString& failure) {
-            if (!failure.isEmpty())
-                outcome.notStored.append(what + QStringLiteral("(") + failure +
-                                         QStringLiteral(")"));
-        };
         try {
             settings->exclusively([&] {
                 const VendorUsageHistory before = qm::loadVendorHistory(*settings, &outcome.damage);
@@ -285,14 +280,10 @@ void MainPageController::startFiling(const QString& source, const RenameValues& 
             });
         } catch (const std::exception& failure) {
             logHistoryFailure(failure);
-            unless(QStringLiteral("取引先の使用履歴"), describeFailure(failure));
+            outcome.notStored.append(notStoredItem(vendorUseName(), describeFailure(failure)));
         }
-        QString failure;
-        learnVendorNumber(*settings, documentText, vendor, filedAt, &failure);
-        unless(QStringLiteral("登録番号"), std::exchange(failure, {}));
-        learnVendorHabitFromFiling(*settings, documentText, request.values.date,
-                                   request.values.amount, vendor, &failure);
-        unless(QStringLiteral("取引先ごとの読み取り"), failure);
+        outcome.notStored += learnFromFiling(*settings, documentText, request.values.date,
+                                             request.values.amount, vendor, filedAt);
         return outcome;
     }));
 }
@@ -333,9 +324,7 @@ void MainPageController::onFilingDone(const QString& source, const RenameValues&
     reportJournalWarning(outcome.result->journalWarning);
     if (!outcome.notStored.isEmpty()) {
         emit warningRaised(QStringLiteral("notStored"),
-                           QStringLiteral("⚠️ "
-                                          "保存は完了しましたが、設定に記録できませんでした: ") +
-                               outcome.notStored.join(QStringLiteral("、")));
+                           QStringLiteral("⚠️ ") + notStoredWarning(outcome.notStored));
     }
 }
 
