@@ -149,8 +149,9 @@ void MainPage::buildTopBar() {
         auto* screen = SettingsScreen::open(m_navigator, m_services);
         connect(screen, &SettingsScreen::watchSettingsChanged, this,
                 [this](const WatchSettings& settings) {
-                    m_watch->start(settings, QSet<QString>(m_watch->offeredKeys().cbegin(),
-                                                           m_watch->offeredKeys().cend()));
+                    // One list: its begin and end must belong to the same copy.
+                    const QStringList offered = m_watch->offeredKeys();
+                    m_watch->start(settings, QSet<QString>(offered.cbegin(), offered.cend()));
                 });
     });
     connect(m_topBar, &TopBar::ledgerClicked, this, &MainPage::openLedger);
