@@ -9,6 +9,7 @@
 #include "core/storage/settings_store.h"
 #include "core/vendors/favorite_vendors_storage.h"
 #include "core/vendors/vendor_history.h"
+#include "core/vendors/vendor_learning.h"
 #include "support/debug_lines.h"
 #include "support/files.h"
 
@@ -26,9 +27,11 @@
 #include <QThread>
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace qm;
 using qm::testing::DebugLines;
@@ -399,6 +402,175 @@ TEST_F(Store, AChangeStartsFromTheFileWhenSizeAndTimeLookUnchanged) {
     });
     EXPECT_EQ(seen, QStringLiteral("/other"));
     EXPECT_EQ(stored(settings_keys::saveDirectory), QStringLiteral("/third"));
+}
+
+// A full disk cannot be made here without root; what the store says is chosen
+// from the lock's error and the room left, checked on those.
+struct LockFailureCase {
+    const char* label;
+    QLockFile::LockError error;
+    qint64 bytesAvailable;
+    int blockSize;
+    const char* reason;
+};
+
+class LockFailure : public ::testing::TestWithParam<LockFailureCase> {};
+
+TEST_P(LockFailure, NamesTheCause) {
+    const LockFailureCase& c = GetParam();
+    EXPECT_EQ(lockFailureReason(c.error, c.bytesAvailable, c.blockSize),
+              QString::fromLatin1(c.reason));
+}
+
+constexpr char diskFull[] = "no space left on the device";
+constexpr char notCreated[] = "the lock file cannot be created";
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LockFailure,
+    ::testing::Values(
+        LockFailureCase{"nothingLeft", QLockFile::UnknownError, 0, 4096, diskFull},
+        LockFailureCase{"lessThanABlockLeft", QLockFile::UnknownError, 4095, 4096, diskFull},
+        LockFailureCase{"nothingLeftBlockUnknown", QLockFile::UnknownError, 0, -1, diskFull},
+        LockFailureCase{"aBlockLeft", QLockFile::UnknownError, 4096, 4096, notCreated},
+        LockFailureCase{"roomUnknown", QLockFile::UnknownError, -1, -1, notCreated},
+        LockFailureCase{"permissionOnAFullDisk", QLockFile::PermissionError, 0, 4096,
+                        "the lock file cannot be created (permission denied)"},
+        LockFailureCase{"heldOnAFullDisk", QLockFile::LockFailedError, 0, 4096,
+                        "another process keeps the settings locked"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The free space the store asks for is that of the real folder: a lock file
+// that cannot be made where there is room is not called a full disk.
+TEST_F(Store, ALockFileThatCannotBeMadeWithRoomLeftIsNotCalledAFullDisk) {
+    EXPECT_TRUE(writeFile(m_dir.path() + QStringLiteral("/blocker"), "a file, not a folder"));
+    SettingsStore blocked(m_dir.path() + QStringLiteral("/blocker/settings.ini"));
+    try {
+        blocked.exclusively([] {});
+        ADD_FAILURE() << "locked in a folder that cannot exist";
+    } catch (const FileSystemError& failure) {
+        EXPECT_EQ(failure.description(),
+                  QStringLiteral("Cannot lock settings: the lock file cannot be created"));
+    }
+}
+
+enum class Spot { SettingsFile, StoreLock, WriteLock };
+enum class Occupant { LinkToDevZero, LinkToFile, NamedPipe };
+
+struct OccupiedCase {
+    const char* label;
+    Spot spot;
+    Occupant occupant;
+    bool readRefused; // reads use this path too
+};
+
+class OccupiedPath : public Store, public ::testing::WithParamInterface<OccupiedCase> {
+protected:
+    QString spotPath(Spot spot) const {
+        switch (spot) {
+        case Spot::SettingsFile:
+            return iniPath();
+        case Spot::StoreLock:
+            return m_store.lockFilePath();
+        case Spot::WriteLock:
+            return iniPath() + QStringLiteral(".lock"); // QSettings' own, while it writes
+        }
+        return {};
+    }
+    QString elsewhere() const { return m_dir.path() + QStringLiteral("/elsewhere.ini"); }
+
+    void occupy(const QByteArray& path, Occupant occupant) const {
+        switch (occupant) {
+        case Occupant::LinkToDevZero:
+            ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0);
+            break;
+        case Occupant::LinkToFile:
+            ASSERT_TRUE(writeFile(elsewhere(), elsewhereText));
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere()).constData(), path.constData()), 0);
+            break;
+        case Occupant::NamedPipe:
+            ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+            break;
+        }
+    }
+
+    static constexpr char elsewhereText[] = "[General]\nsave_directory=/kept\n";
+};
+
+// Nothing but a regular file is opened at the store's paths: the pipe is not
+// waited on, the device not read, the link not followed, and the failure
+// names the path. The occupant stays as it was.
+TEST_P(OccupiedPath, IsRefusedAndLeftAsItIs) {
+    const OccupiedCase& c = GetParam();
+    const QString path = spotPath(c.spot);
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_NO_FATAL_FAILURE(occupy(native, c.occupant));
+
+    const auto expectRefused = [&](const char* what, const std::function<void()>& use) {
+        try {
+            use();
+            ADD_FAILURE() << what << " was not refused";
+        } catch (const FileSystemError& failure) {
+            EXPECT_EQ(failure.path(), path) << what;
+            EXPECT_TRUE(failure.description().contains(QStringLiteral("is not a regular file")))
+                << what << ": " << failure.what();
+        }
+    };
+    const QString key = QString::fromLatin1(settings_keys::saveDirectory);
+    SettingsStore store(iniPath());
+    expectRefused("write", [&] { store.writeString(key, QStringLiteral("/new")); });
+    if (c.readRefused) {
+        expectRefused("read", [&] { store.readString(key); });
+    } else {
+        EXPECT_FALSE(store.readString(key));
+    }
+
+    struct stat info {};
+    ASSERT_EQ(::lstat(native.constData(), &info), 0);
+    EXPECT_EQ(S_ISFIFO(info.st_mode), c.occupant == Occupant::NamedPipe);
+    EXPECT_EQ(S_ISLNK(info.st_mode), c.occupant != Occupant::NamedPipe);
+    if (c.occupant == Occupant::LinkToFile) {
+        EXPECT_EQ(readFile(elsewhere()), QByteArray(elsewhereText));
+    }
+}
+
+// No link to /dev/zero at a lock file: QLockFile would read it line by line
+// without end, so code that follows it would not fail but eat the memory.
+INSTANTIATE_TEST_SUITE_P(
+    Table, OccupiedPath,
+    ::testing::Values(
+        OccupiedCase{"settingsLinkToDevZero", Spot::SettingsFile, Occupant::LinkToDevZero, true},
+        OccupiedCase{"settingsLinkToFile", Spot::SettingsFile, Occupant::LinkToFile, true},
+        OccupiedCase{"settingsNamedPipe", Spot::SettingsFile, Occupant::NamedPipe, true},
+        OccupiedCase{"storeLockLinkToFile", Spot::StoreLock, Occupant::LinkToFile, false},
+        OccupiedCase{"storeLockNamedPipe", Spot::StoreLock, Occupant::NamedPipe, false},
+        OccupiedCase{"writeLockNamedPipe", Spot::WriteLock, Occupant::NamedPipe, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The reader's load waits once and briefly for a lock another process keeps,
+// then goes without what was learned; with the lock free it reads it all.
+TEST_F(Store, TheReadersLoadGivesUpOnAKeptLockAfterOneShortWait) {
+    put(settings_keys::favoriteVendors, QStringLiteral(R"(["楽天"])"));
+    QLockFile other(m_store.lockFilePath()); // stands for another process
+    ASSERT_TRUE(other.tryLock(0));
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        loadLearnedVendors(m_store, SettingsStore::shortLockWaitMs);
+        ADD_FAILURE() << "loaded without the lock";
+    } catch (const FileSystemError& failure) {
+        EXPECT_EQ(
+            failure.description(),
+            QStringLiteral("Cannot lock settings: another process keeps the settings locked"));
+    }
+    // Not a measure of speed: a bound that only the long wait of a change,
+    // the one this load must not take, reaches.
+    EXPECT_LT(timer.elapsed(), SettingsStore::lockWaitMs);
+
+    other.unlock();
+    const LearnedVendors learned = loadLearnedVendors(m_store, SettingsStore::shortLockWaitMs);
+    ASSERT_EQ(learned.names.size(), 1);
+    EXPECT_EQ(learned.names.first().name, QStringLiteral("楽天"));
+    EXPECT_FALSE(QFileInfo::exists(m_store.lockFilePath())); // released
 }
 
 // ---- favorites store ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QRecursiveMutex>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -26,16 +27,37 @@ constexpr char applicationName[] = "quillmarsh";
 
 // Explicit names rather than QCoreApplication's, so the CLI, the app and the
 // tests open the same store whatever the process calls itself.
-std::unique_ptr<QSettings> openApplicationStore() {
 #ifdef Q_OS_WIN
-    const auto format = QSettings::NativeFormat;
-#else
-    // An INI file under the configuration folder, which XDG_CONFIG_HOME moves.
-    const auto format = QSettings::IniFormat;
-#endif
-    return std::make_unique<QSettings>(format, QSettings::UserScope,
+std::unique_ptr<QSettings> openRegistryStore() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        QString::fromLatin1(organisationName),
                                        QString::fromLatin1(applicationName));
+}
+#else
+// The file QSettings would pick for the organisation and application names,
+// named by path so that it can be checked before QSettings first reads it (a
+// QSettings made from the names reads at once, and reads the organisation's
+// and the system's files as well).
+QString applicationIniPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           QString::fromLatin1(organisationName) + u'/' + QString::fromLatin1(applicationName) +
+           QStringLiteral(".ini");
+}
+#endif
+
+// Throws FileSystemError unless `path` holds a regular file or nothing. Opening
+// a named pipe blocks until someone writes into it, a link to /dev/zero reads
+// without end, and a link to a file elsewhere would be written through. Where
+// nothing can be looked up (a file in place of a folder) nothing can be opened
+// either, which the caller then reports itself.
+void requireRegularFileOrNothing(const QString& path) {
+    const QFileInfo entry(path);
+    if (entry.isSymLink() || (entry.exists() && !entry.isFile())) {
+        throw FileSystemError(QStringLiteral("Cannot use settings: %1 is not a regular file "
+                                             "(links, named pipes and devices are not opened)")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              path);
+    }
 }
 
 QString statusText(QSettings::Status status) {
@@ -67,9 +89,9 @@ bool readable(const QSettings& settings) {
 
 // Beside the settings file, under a name of its own: QSettings itself takes
 // "<file>.lock" while it writes, and that lock is not re-entrant.
-QString lockFileFor(const QSettings& settings) {
-    if (settings.format() == QSettings::IniFormat) {
-        const QFileInfo file(settings.fileName());
+QString lockFileFor(const QString& iniPath) {
+    if (!iniPath.isEmpty()) {
+        const QFileInfo file(iniPath);
         return file.absolutePath() + u'/' + file.completeBaseName() +
                QStringLiteral(".update.lock");
     }
@@ -91,17 +113,32 @@ ProcessLocks& processLocks() {
     return locks;
 }
 
-QString lockFailure(const QLockFile& lock) {
-    switch (lock.error()) {
-    case QLockFile::LockFailedError:
-        return QStringLiteral("another process keeps the settings locked");
-    case QLockFile::PermissionError:
-        return QStringLiteral("the lock file cannot be created (permission denied)");
-    case QLockFile::UnknownError:
-    case QLockFile::NoError:
-        break;
+// The file system that `folder` is on, or would be on once made: a folder
+// that could not be made (the disk being full) has none of its own to ask.
+QStorageInfo storageOf(const QString& folder) {
+    for (QFileInfo entry(folder);; entry = QFileInfo(entry.absolutePath())) {
+        if (entry.exists()) {
+            return QStorageInfo(entry.absoluteFilePath());
+        }
+        if (entry.absolutePath() == entry.absoluteFilePath()) {
+            return {};
+        }
     }
-    return QStringLiteral("the lock file cannot be created");
+}
+
+QString lockFailure(const QLockFile& lock, const QString& lockFile) {
+    qint64 bytesAvailable = -1;
+    int blockSize = -1;
+    // Only an unknown error can be a full disk: the file could not be made
+    // (ENOSPC) or its lines not written, which QLockFile does not tell apart.
+    if (lock.error() == QLockFile::UnknownError) {
+        const QStorageInfo storage = storageOf(QFileInfo(lockFile).absolutePath());
+        if (storage.isValid()) {
+            bytesAvailable = storage.bytesAvailable();
+            blockSize = storage.blockSize();
+        }
+    }
+    return lockFailureReason(lock.error(), bytesAvailable, blockSize);
 }
 
 #ifdef Q_OS_UNIX
@@ -167,25 +204,58 @@ QString writeFailureCause(const QSettings& settings, qint64 approximateSize) {
 
 } // namespace
 
+QString lockFailureReason(QLockFile::LockError error, qint64 bytesAvailable, int blockSize) {
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another process keeps the settings locked");
+    case QLockFile::PermissionError:
+        return QStringLiteral("the lock file cannot be created (permission denied)");
+    case QLockFile::UnknownError:
+    case QLockFile::NoError:
+        break;
+    }
+    // A new file takes at least one block; the lock file's few lines fit in one.
+    const qint64 roomNeeded = blockSize > 0 ? blockSize : 1;
+    if (error == QLockFile::UnknownError && bytesAvailable >= 0 && bytesAvailable < roomNeeded) {
+        return QStringLiteral("no space left on the device");
+    }
+    return QStringLiteral("the lock file cannot be created");
+}
+
+#ifdef Q_OS_WIN
 SettingsStore::SettingsStore()
-    : m_settings(openApplicationStore()), m_lockFilePath(lockFileFor(*m_settings)) {}
+    : m_settings(openRegistryStore()), m_lockFilePath(lockFileFor(m_iniPath)) {}
+#else
+SettingsStore::SettingsStore()
+    : m_iniPath(applicationIniPath()), m_lockFilePath(lockFileFor(m_iniPath)) {}
+#endif
 
 SettingsStore::SettingsStore(const QString& iniFilePath)
-    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)),
-      m_lockFilePath(lockFileFor(*m_settings)) {}
+    : m_iniPath(QFileInfo(iniFilePath).absoluteFilePath()), m_lockFilePath(lockFileFor(m_iniPath)) {
+}
 
 SettingsStore::~SettingsStore() = default;
 
+QSettings& SettingsStore::settings() const {
+    if (!m_iniPath.isEmpty()) {
+        requireRegularFileOrNothing(m_iniPath);
+        if (!m_settings) {
+            m_settings = std::make_unique<QSettings>(m_iniPath, QSettings::IniFormat);
+        }
+    }
+    return *m_settings;
+}
+
 std::optional<QString> SettingsStore::readString(const QString& key) const {
     const QMutexLocker lock(&m_mutex);
+    QSettings& store = settings();
     // Picks up what another process (the CLI or the app) wrote meanwhile.
-    m_settings->sync();
-    if (!readable(*m_settings)) {
-        throw FileSystemError(QStringLiteral("Cannot read settings: ") +
-                                  statusText(m_settings->status()),
+    store.sync();
+    if (!readable(store)) {
+        throw FileSystemError(QStringLiteral("Cannot read settings: ") + statusText(store.status()),
                               location());
     }
-    const QVariant value = m_settings->value(key);
+    const QVariant value = store.value(key);
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -202,51 +272,58 @@ void SettingsStore::writeString(const QString& key, const QString& value) {
 
 void SettingsStore::writeLocked(const QString& key, const QString& value) {
     const QMutexLocker lock(&m_mutex);
+    QSettings& store = settings();
+    if (!m_iniPath.isEmpty()) {
+        // QSettings takes this lock file while it writes, and reads what is
+        // there to learn who holds it.
+        requireRegularFileOrNothing(m_iniPath + QStringLiteral(".lock"));
+    }
     // Merge onto what other processes wrote, not onto this one's old view.
-    m_settings->sync();
+    store.sync();
 #ifdef Q_OS_UNIX
-    const qint64 previousMs = m_settings->format() == QSettings::IniFormat
-                                  ? modifiedMs(QFile::encodeName(m_settings->fileName()))
-                                  : -1;
+    const qint64 previousMs = m_iniPath.isEmpty() ? -1 : modifiedMs(QFile::encodeName(m_iniPath));
 #else
     const qint64 previousMs = -1;
 #endif
-    const QVariant previous = m_settings->value(key);
-    m_settings->setValue(key, value);
-    m_settings->sync();
-    const QSettings::Status status = m_settings->status();
+    const QVariant previous = store.value(key);
+    store.setValue(key, value);
+    store.sync();
+    const QSettings::Status status = store.status();
     if (status != QSettings::NoError) {
         // QSettings keeps an unwritten value in its process-wide cache and
         // would hand it to the next read; put back what is on disk.
         if (previous.isValid()) {
-            m_settings->setValue(key, previous);
+            store.setValue(key, previous);
         } else {
-            m_settings->remove(key);
+            store.remove(key);
         }
         const QString cause = status == QSettings::AccessError
-                                  ? writeFailureCause(*m_settings, value.toUtf8().size())
+                                  ? writeFailureCause(store, value.toUtf8().size())
                                   : statusText(status);
         throw FileSystemError(QStringLiteral("Cannot write settings: ") + cause, location());
     }
-    if (m_settings->format() == QSettings::IniFormat) {
-        moveModificationTimePast(m_settings->fileName(), previousMs);
+    if (!m_iniPath.isEmpty()) {
+        moveModificationTimePast(m_iniPath, previousMs);
     }
 }
 
-void SettingsStore::exclusively(const std::function<void()>& work) {
+void SettingsStore::exclusively(const std::function<void()>& work, int waitMs) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker processLock(&locks.mutex);
     int& depth = locks.depth[m_lockFilePath];
     if (depth == 0) {
+        // QLockFile reads a lock file it finds to learn whether its holder
+        // still runs: the same hazards as for the settings file.
+        requireRegularFileOrNothing(m_lockFilePath);
         QDir().mkpath(QFileInfo(m_lockFilePath).absolutePath());
         auto file = std::make_shared<QLockFile>(m_lockFilePath);
         file->setStaleLockTime(staleLockMs);
-        if (!file->tryLock(lockWaitMs)) {
-            throw FileSystemError(QStringLiteral("Cannot lock settings: ") + lockFailure(*file),
+        if (!file->tryLock(waitMs)) {
+            throw FileSystemError(QStringLiteral("Cannot lock settings: ") +
+                                      lockFailure(*file, m_lockFilePath),
                                   m_lockFilePath);
         }
         locks.held.insert(m_lockFilePath, file);
-        forgetCachedText();
     }
     ++depth;
     struct Release {
@@ -258,21 +335,26 @@ void SettingsStore::exclusively(const std::function<void()>& work) {
             }
         }
     } release{locks, m_lockFilePath};
+    // After the release is in place: this may throw (the settings file being
+    // no regular file), and the lock must not outlive the call then.
+    if (depth == 1) {
+        forgetCachedText();
+    }
     work();
 }
 
 void SettingsStore::forgetCachedText() {
     const QMutexLocker lock(&m_mutex);
-    if (m_settings->format() != QSettings::IniFormat) {
+    if (m_iniPath.isEmpty()) {
         return;
     }
+    QSettings& store = settings();
 #ifdef Q_OS_UNIX
     // The current time is a time the file may already have had (several
     // writes within one millisecond); its own time plus one is not.
-    const QString file = m_settings->fileName();
-    moveModificationTimePast(file, modifiedMs(QFile::encodeName(file)));
+    moveModificationTimePast(m_iniPath, modifiedMs(QFile::encodeName(m_iniPath)));
 #endif
-    m_settings->sync();
+    store.sync();
 }
 
 std::optional<QString> SettingsStore::updateString(
@@ -291,8 +373,9 @@ std::optional<QString> SettingsStore::updateString(
 
 QStringList SettingsStore::keys() const {
     const QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    return m_settings->allKeys();
+    QSettings& store = settings();
+    store.sync();
+    return store.allKeys();
 }
 
 QString SettingsStore::lockFilePath() const {
@@ -300,7 +383,7 @@ QString SettingsStore::lockFilePath() const {
 }
 
 QString SettingsStore::location() const {
-    return m_settings->fileName();
+    return m_iniPath.isEmpty() ? m_settings->fileName() : m_iniPath;
 }
 
 } // namespace qm

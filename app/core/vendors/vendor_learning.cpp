@@ -42,6 +42,14 @@ LearnedVendors loadLearnedVendors(SettingsStore& store) {
     return learned;
 }
 
+LearnedVendors loadLearnedVendors(SettingsStore& store, int lockWaitMs) {
+    // The loads below take the lock each; inside this one they take it again
+    // without waiting, so the one wait is this one.
+    LearnedVendors learned;
+    store.exclusively([&] { learned = loadLearnedVendors(store); }, lockWaitMs);
+    return learned;
+}
+
 QString numberTaughtBy(const QString& documentText) {
     const QStringList numbers = registrationNumbers(documentText);
     return numbers.size() == 1 ? numbers.first() : QString();

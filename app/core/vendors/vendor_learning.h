@@ -21,6 +21,14 @@ LearnedVendors learnedVendors(const LearnedVendorNumbers& numbers, const QString
 // values read as empty).
 LearnedVendors loadLearnedVendors(SettingsStore& store);
 
+// The same, read under the store's lock taken once for all of it and waited
+// for at most lockWaitMs: for a caller that would rather go on without what
+// was learned than wait long (the document reader, whose every read would
+// otherwise wait out a lock kept by a hung process, once per stored list).
+// Blocking. Throws FileSystemError when the lock cannot be taken in time or
+// the settings file cannot be used.
+LearnedVendors loadLearnedVendors(SettingsStore& store, int lockWaitMs);
+
 // The number a filing of this text teaches: its only registration number, or
 // "" when it has none or several different ones (a marketplace invoice names
 // the platform and the seller; neither is surely the vendor).
