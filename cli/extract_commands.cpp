@@ -7,11 +7,14 @@
 
 #include "core/document/document_text.h"
 #include "core/document/reader_process.h"
+#include "core/document/reader_protocol.h"
 #include "core/extraction/field_extraction.h"
 #include "core/extraction/file_name_suggestion.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_learning.h"
 
+#include <QDeadlineTimer>
+#include <QJsonDocument>
 #include <QString>
 #include <cmath>
 #include <istream>
@@ -29,7 +32,7 @@ using Json = nlohmann::ordered_json;
 constexpr int usageError = 2;
 
 constexpr char extractUsage[] = R"(Usage:
-  quillmarsh-cli extract [--no-ocr] [--] FILE...
+  quillmarsh-cli extract [--no-ocr] [--boxes] [--] FILE...
       Reads each PDF or image (JPEG, PNG, TIFF, WebP, HEIC) like the app and
       prints one JSON object per line:
       {"file", "status": "ok"|"not_pdf"|"no_text"|"error", "message",
@@ -38,10 +41,18 @@ constexpr char extractUsage[] = R"(Usage:
       Images, and PDF pages without text, are recognised (OCR) unless
       --no-ocr is given; then "ocr" is {"seconds", "pages",
       "mean_confidence"}. Reading one document is bounded to 60 seconds for
-      its text and for each recognised page, and in memory; with more than
+      its text and for each recognised page, to 180 seconds of recognition
+      in all (the pages read by then are kept, and a notice line says so),
+      and in memory; with more than
       one FILE each is read in its own reader process, so a document that
       runs out of either gets its error line and the files after it are still
-      read. Exit 0 when every file is ok or no_text, 1 otherwise.
+      read. --boxes adds where the candidates are printed (in the first 20
+      pages): "boxes": {"dates": [[box, ...], ...], "amounts": [...],
+      "vendor": [box, ...]}, one list per candidate in list order (empty
+      when it was not found printed), each box {"page", "x", "y", "w", "h"}
+      in PDF points from the page's top-left corner (for an image, of the
+      PDF it is filed as); a value broken over lines has a box per line.
+      Exit 0 when every file is ok or no_text, 1 otherwise.
   quillmarsh-cli extract --text
       Reads standard input line by line, each line one JSON string of raw
       text, and prints {"text", "dates", "amounts", "vendor", "date_sources",
@@ -114,11 +125,38 @@ void putSources(Json& line, const DocumentReadResult& result) {
     line["vendor_source"] = utf8(result.vendorSource);
 }
 
+// The reader's own form of the places (so that both say the same), with
+// its members in the order people read them: QJsonObject sorts them.
+Json boxesJson(const CandidateEvidence& evidence) {
+    const Json sorted = Json::parse(QJsonDocument(reader_protocol::evidenceObject(evidence))
+                                        .toJson(QJsonDocument::Compact)
+                                        .toStdString());
+    const auto ordered = [](const Json& boxes) {
+        Json list = Json::array();
+        for (const Json& box : boxes)
+            list.push_back(Json{{"page", box["page"]},
+                                {"x", box["x"]},
+                                {"y", box["y"]},
+                                {"w", box["w"]},
+                                {"h", box["h"]}});
+        return list;
+    };
+    const auto orderedPlaces = [&](const Json& places) {
+        Json list = Json::array();
+        for (const Json& boxes : places)
+            list.push_back(ordered(boxes));
+        return list;
+    };
+    return Json{{"dates", orderedPlaces(sorted["dates"])},
+                {"amounts", orderedPlaces(sorted["amounts"])},
+                {"vendor", ordered(sorted["vendor"])}};
+}
+
 // One object of the extract output with the members in their fixed order;
 // "message", on success the notice lines (if any) and the held document text,
 // is streamed.
 void printReadResult(std::ostream& out, const QString& file, const DocumentReadResult& result,
-                     const CompressedJsonText& text) {
+                     const CompressedJsonText& text, bool withBoxes) {
     Json head;
     head["file"] = utf8(file);
     head["status"] = statusName(result.status);
@@ -145,6 +183,8 @@ void printReadResult(std::ostream& out, const QString& file, const DocumentReadR
                        {"pages", result.recognition->pages},
                        {"mean_confidence", rounded(result.recognition->meanConfidence, 0.1)}};
     }
+    if (withBoxes)
+        tail["boxes"] = boxesJson(result.evidence);
     std::string rest = compact(tail);
     rest.front() = ',';
     out << rest << '\n';
@@ -169,23 +209,27 @@ bool countsAsRead(DocumentReadStatus status) {
 // reads, within the same bounds. A document that runs out of time or memory
 // ends only that process, and the files after it still get their lines (in
 // this process the watchdog and the memory limit end everything). The
-// reader hands back the whole text in its result, which is printed from it.
-int extractEachInReader(const QStringList& files, const DocumentReadOptions& options, Streams io) {
+// reader hands back the whole text in its result, which is printed from it,
+// and the places of the candidates, which only the reader finds (it draws
+// the pages they are on).
+int extractEachInReader(const QStringList& files, const DocumentReadOptions& options,
+                        bool withBoxes, Streams io) {
     const QString reader = defaultReaderProgram();
     bool allRead = true;
     for (const QString& file : files) {
         const DocumentReadResult result =
             readDocumentInReader(reader, file, ReaderLimits{}, {}, {}, options.recognizeScans);
-        printReadResult(io.out, file, result, CompressedJsonText());
+        printReadResult(io.out, file, result, CompressedJsonText(), withBoxes);
         io.out.flush();
         allRead = allRead && countsAsRead(result.status);
     }
     return allRead ? 0 : 1;
 }
 
-int extractFiles(const QStringList& files, DocumentReadOptions options, Streams io) {
-    if (files.size() > 1)
-        return extractEachInReader(files, options, io);
+int extractFiles(const QStringList& files, DocumentReadOptions options, bool withBoxes,
+                 Streams io) {
+    if (files.size() > 1 || withBoxes)
+        return extractEachInReader(files, options, withBoxes, io);
     bool allRead = true;
     options.learned = storedLearning();
     ReadingWatchdog watchdog(secondsPerStage, [&io](const QString& file) {
@@ -207,11 +251,16 @@ int extractFiles(const QStringList& files, DocumentReadOptions options, Streams 
         reportAbnormalEndAs(QByteArray::fromStdString(
             crashed.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'));
         watchdog.restart(file);
+        // The document's time, as the reader process has it: recognition
+        // ends there with the pages read so far (the watchdog still bounds
+        // each stage, the page being cut off included).
+        options.recognitionDeadline =
+            QDeadlineTimer(std::chrono::seconds(ReaderLimits{}.secondsPerDocument));
         CompressedJsonText text;
         const DocumentReadResult result = readDocumentInto(file, options, text);
         watchdog.idle();
         reportAbnormalEndAs({});
-        printReadResult(io.out, file, result, text);
+        printReadResult(io.out, file, result, text, false);
         io.out.flush();
         allRead = allRead && countsAsRead(result.status);
     }
@@ -268,11 +317,14 @@ int runExtract(const QStringList& args, Streams io) {
     QStringList files;
     DocumentReadOptions options;
     bool optionsEnded = false;
+    bool withBoxes = false;
     for (const QString& arg : args) {
         if (!optionsEnded && arg == QLatin1String("--")) {
             optionsEnded = true;
         } else if (!optionsEnded && arg == QLatin1String("--no-ocr")) {
             options.recognizeScans = false;
+        } else if (!optionsEnded && arg == QLatin1String("--boxes")) {
+            withBoxes = true;
         } else if (!optionsEnded && isOption(arg)) {
             return usageFailure(io.err, "extract", "unknown option '" + utf8(arg) + "'");
         } else {
@@ -281,7 +333,7 @@ int runExtract(const QStringList& args, Streams io) {
     }
     if (files.isEmpty())
         return usageFailure(io.err, "extract", "no FILE given");
-    return extractFiles(files, options, io);
+    return extractFiles(files, options, withBoxes, io);
 }
 
 int runName(const QStringList& args, Streams io) {

@@ -1,4 +1,4 @@
-// quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE
+// quillmarsh-reader [--no-ocr] [--settings INI] [--seconds N] [--] FILE
 // quillmarsh-reader --pages FOLDER [--] FILE
 //
 // Reads one document the way the app does and reports on standard output in
@@ -17,6 +17,7 @@
 #include "core/base/errors.h"
 #include "core/document/document_text.h"
 #include "core/document/reader_protocol.h"
+#include "core/preview/evidence_location.h"
 #include "core/preview/page_preview_rendering.h"
 #include "core/storage/settings_store.h"
 #include "core/vendors/vendor_learning.h"
@@ -67,13 +68,25 @@ int main(int argc, char* argv[]) {
             settingsFile = args.takeFirst();
         } else if (option == u"--pages" && !args.isEmpty()) {
             pagesFolder = args.takeFirst();
+        } else if (option == u"--seconds" && !args.isEmpty()) {
+            // The time the app gives the whole document, counted from here:
+            // recognition ends when it is up, with the pages read so far, so
+            // that the result is written before the app gives up on this
+            // process.
+            bool isNumber = false;
+            const int seconds = args.takeFirst().toInt(&isNumber);
+            if (isNumber && seconds > 0)
+                options.recognitionDeadline = QDeadlineTimer(qint64(seconds) * 1000);
+            else
+                usageError = true;
         } else {
             usageError = true;
         }
     }
     if (usageError || args.size() != 1) {
-        std::fprintf(stderr, "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--] FILE\n"
-                             "       quillmarsh-reader --pages FOLDER [--] FILE\n");
+        std::fprintf(
+            stderr, "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--seconds N] [--] FILE\n"
+                    "       quillmarsh-reader --pages FOLDER [--] FILE\n");
         return 2;
     }
     if (!pagesFolder.isEmpty())
@@ -82,13 +95,18 @@ int main(int argc, char* argv[]) {
         const auto store = settingsFile.isEmpty()
                                ? std::make_unique<qm::SettingsStore>()
                                : std::make_unique<qm::SettingsStore>(settingsFile);
-        options.learned = qm::loadLearnedVendors(*store);
+        // One short wait for the lock: a lock kept by a hung process costs
+        // this read what was learned, not a long wait blamed on the document.
+        options.learned = qm::loadLearnedVendors(*store, qm::SettingsStore::shortLockWaitMs);
     } catch (const std::exception&) {
         // Without what was learned the document still reads.
     }
     options.recognitionProgress = [](int page, int pages) {
         writeLine(qm::reader_protocol::progressLine(page, pages));
     };
-    writeLine(qm::reader_protocol::resultLine(qm::readDocumentWith(args.first(), options)));
+    qm::DocumentReadResult result = qm::readDocumentWith(args.first(), options);
+    if (result.status == qm::DocumentReadStatus::Ok)
+        result.evidence = qm::locateEvidence(args.first(), result);
+    writeLine(qm::reader_protocol::resultLine(result));
     return 0;
 }

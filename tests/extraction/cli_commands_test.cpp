@@ -111,6 +111,36 @@ TEST_F(ExtractCommand, PrintsOneObjectPerFileInOrder) {
     EXPECT_EQ(result.out.find("\\u"), std::string::npos);
 }
 
+// --boxes: one list of boxes per candidate, parallel to the lists, in
+// points from the page's top-left corner: the writer sets its three lines
+// 14 points apart, the vendor's first.
+TEST_F(ExtractCommand, BoxesSayWhereEachCandidateIsPrinted) {
+    const CommandRun result = run(cli::runExtract, {"--boxes", file("r.PDF")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<Json> lines = jsonLines(result.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const Json& line = lines[0];
+    EXPECT_EQ(keys(line).back(), "boxes");
+    const Json& boxes = line["boxes"];
+    EXPECT_EQ(keys(boxes), (std::vector<std::string>{"dates", "amounts", "vendor"}));
+    ASSERT_EQ(boxes["dates"].size(), line["dates"].size());
+    ASSERT_EQ(boxes["amounts"].size(), line["amounts"].size());
+    const auto baselineOf = [](const Json& box) {
+        EXPECT_EQ(keys(box), (std::vector<std::string>{"page", "x", "y", "w", "h"}));
+        EXPECT_EQ(box["page"], 1);
+        return box["y"].get<double>() + 0.8 * box["h"].get<double>();
+    };
+    ASSERT_EQ(boxes["vendor"].size(), 1u);
+    ASSERT_EQ(boxes["amounts"][0].size(), 1u);
+    ASSERT_EQ(boxes["dates"][0].size(), 1u);
+    const double vendorLine = baselineOf(boxes["vendor"][0]);
+    EXPECT_NEAR(baselineOf(boxes["amounts"][0][0]), vendorLine + 14, 2);
+    EXPECT_NEAR(baselineOf(boxes["dates"][0][0]), vendorLine + 28, 2);
+    EXPECT_GT(vendorLine, 40); // below the page's top margin, not at the corner
+    // Without the option the line is as before.
+    EXPECT_FALSE(jsonLines(run(cli::runExtract, {file("r.PDF")}).out)[0].contains("boxes"));
+}
+
 // A long text goes out in pieces; the line is still exactly the one JSON
 // object.
 TEST_F(ExtractCommand, PrintsALongTextWhole) {

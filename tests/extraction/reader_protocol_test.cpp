@@ -44,6 +44,35 @@ TEST(ReaderProtocol, ARecognisedResultSurvivesTheTripWhole) {
     }
 }
 
+TEST(ReaderProtocol, ThePlacesOfTheCandidatesStayParallelToThem) {
+    DocumentReadResult sent;
+    sent.status = DocumentReadStatus::Ok;
+    sent.dates = {QStringLiteral("20240501")};
+    sent.amounts = {QStringLiteral("1650"), QStringLiteral("150"), QStringLiteral("99")};
+    sent.vendor = QStringLiteral("ミドリ商店");
+    sent.evidence.dates = {{{1, QRectF(20, 60.5, 72.25, 11.75)}}};
+    // The total on two pages; 150 printed nowhere; 99 broken over two lines.
+    sent.evidence.amounts = {{{1, QRectF(158, 111, 35.5, 11.5)}, {2, QRectF(10, 20, 30, 10)}},
+                             {},
+                             {{1, QRectF(200, 40, 5, 10)}, {1, QRectF(10, 52, 5, 10)}}};
+    sent.evidence.vendor = {{1, QRectF(20, 21, 108, 11.5)}};
+    const auto line = reader_protocol::parseLine(reader_protocol::resultLine(sent));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->result.evidence, sent.evidence);
+
+    // A line with fewer lists, or none, still gives one list per candidate.
+    const auto shorter = reader_protocol::parseLine(
+        R"({"type":"result","status":"ok","message":"x","amounts":["1","2"],)"
+        R"("boxes":{"amounts":[[{"page":1,"x":1,"y":2,"w":3,"h":4},{"page":0,"x":1,"y":2,"w":3,"h":4}]]}})");
+    ASSERT_TRUE(shorter.has_value());
+    const CandidateEvidence& got = shorter->result.evidence;
+    ASSERT_EQ(got.amounts.size(), 2);
+    EXPECT_EQ(got.amounts[0], (EvidenceBoxes{{1, QRectF(1, 2, 3, 4)}})); // page 0 is no page
+    EXPECT_TRUE(got.amounts[1].isEmpty());
+    EXPECT_TRUE(got.dates.isEmpty());
+    EXPECT_TRUE(got.vendor.isEmpty());
+}
+
 TEST(ReaderProtocol, LinesWithoutWordsOrWithBrokenOnesStillParse) {
     // A text-layer result: no recognition, no words.
     const auto plain = reader_protocol::parseLine(

@@ -5,15 +5,20 @@
 #include "core/document/document_file.h"
 #include "core/document/document_text.h"
 #include "core/document/reader_process.h"
+#include "core/document/reader_protocol.h"
+#include "core/ocr/scanned_document_recognition.h"
 #include "support/files.h"
 #include "support/hostile_pdfs.h"
 #include "support/pdf_writer.h"
+#include "support/scanned_receipt.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -206,6 +211,85 @@ TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
     EXPECT_EQ(result.status, DocumentReadStatus::Error);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("エラー: 読み取り処理を開始できません")))
         << result.message.toStdString();
+}
+
+// ---- the whole document's time ---------------------------------------------------------
+
+// A typed cover page, then `scans` image-only pages of the scanned receipt.
+bool writeCoverThenScans(const QString& file, int scans) {
+    const QImage receipt = testing::scannedReceipt(testing::appleStoreReceiptLines());
+    const double dpi = receipt.dotsPerMeterX() * 0.0254;
+    QList<testing::PdfPage> pages{testing::PdfPage{{QStringLiteral("経費精算書 添付資料")}}};
+    for (int i = 0; i < scans; ++i)
+        pages.append(testing::PdfPage{});
+    testing::PdfLayout layout;
+    layout.pageSize = QPageSize::A5;
+    layout.drawExtra = [&](QPainter& painter, int page) {
+        if (page > 0)
+            painter.drawImage(
+                QRectF(20, 20, receipt.width() / dpi * 72.0, receipt.height() / dpi * 72.0),
+                receipt);
+    };
+    return testing::writePdf(file, pages, layout);
+}
+
+// More scanned pages than the document's time allows: the reader ends
+// recognition by itself, and the pages it read are the result, under the
+// notice, not an error. The cover page has text, so the result is Ok however
+// few pages a busy machine gets through.
+TEST_F(ReadingBounds, ReaderOutOfTimeKeepsThePagesItRecognised) {
+    const int scans = maxRecognizedPages;
+    const QString file = path(QStringLiteral("scans.pdf"));
+    ASSERT_TRUE(writeCoverThenScans(file, scans));
+    ReaderLimits limits;
+    limits.secondsPerDocument = 2;
+    const DocumentReadResult result =
+        readDocumentInReader(QStringLiteral(QM_READER_PATH), file, limits);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    ASSERT_TRUE(result.recognition);
+    const int read = result.recognition->pages;
+    std::cout << "[bounds] " << scans << " scanned pages in 2 s: " << read << " recognised"
+              << std::endl;
+    EXPECT_LT(read, scans);
+    const QString notice = (read > 0 ? recognizedTextNotice() + '\n' : QString()) +
+                           recognitionOutOfTimeNotice(scans, read) + '\n';
+    EXPECT_TRUE(result.message.startsWith(notice)) << result.message.toStdString();
+    // The words are those of the pages read (the cover is page 0), all of them.
+    QSet<int> pagesWithWords;
+    for (const RecognizedWord& word : result.recognizedWords)
+        pagesWithWords.insert(word.page);
+    QSet<int> pagesRead;
+    for (int page = 1; page <= read; ++page)
+        pagesRead.insert(page);
+    EXPECT_EQ(pagesWithWords, pagesRead);
+}
+
+// A reader that keeps reporting pages and never ends, like one stuck where it
+// cannot stop: each report renews the stage's time, but the document's time
+// runs out all the same.
+TEST_F(ReadingBounds, ReaderThatKeepsReportingIsStoppedAtTheDocumentsTime) {
+    const QString reader = path(QStringLiteral("endless-reader"));
+    ASSERT_TRUE(testing::writeFile(
+        reader, "#!/bin/sh\nwhile :; do\n  printf '%s\\n' '" +
+                    reader_protocol::progressLine(1, maxRecognizedPages).trimmed() +
+                    "'\n  sleep 0.2\ndone\n"));
+    ASSERT_TRUE(QFile::setPermissions(reader, QFile::ReadOwner | QFile::ExeOwner));
+    const QString file = path(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(testing::writeAsciiPdf(file, {"x"}));
+    ReaderLimits limits;
+    limits.secondsPerStage = 5;
+    limits.secondsPerDocument = 1;
+    int reports = 0;
+    QElapsedTimer timer;
+    timer.start();
+    // Without the document's time the read would never end: the test gives
+    // up on it by cancelling.
+    const DocumentReadResult result = readDocumentInReader(
+        reader, file, limits, [&] { return timer.elapsed() > 120000; },
+        [&](int, int) { ++reports; });
+    EXPECT_EQ(result.message, documentTimedOutMessage(1));
+    EXPECT_EQ(result.status, DocumentReadStatus::Error);
+    EXPECT_GT(reports, 0) << "the stand-in reader reported no page";
 }
 
 #ifdef Q_OS_LINUX

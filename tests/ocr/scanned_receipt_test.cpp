@@ -3,8 +3,12 @@
 #include "support/pdf_writer.h"
 #include "support/scanned_receipt.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -130,6 +134,68 @@ TEST_F(ScannedReceipt, RecognisesOnlyTheFirstPagesOfALongScanAndSaysSo) {
     EXPECT_EQ(lines.value(0), recognizedTextNotice());
     EXPECT_EQ(lines.value(1), recognitionLimitNotice(pageCount, maxRecognizedPages));
     EXPECT_EQ(result.amounts.value(0), "1650");
+}
+
+// Out of time, recognition keeps the pages it read and says how far it got:
+// no cancel, no error. The second page starts only once the time is up, as
+// if the first had taken it all, so the first is read whole and the second
+// is cut off.
+TEST_F(ScannedReceipt, StopsAtTheDeadlineKeepingThePagesReadBefore) {
+    const QImage receipt = testing::scannedReceipt(receiptLines);
+    const QString file = scan("three.pdf", {receipt, receipt, receipt});
+    // Far enough off for the first page on a busy machine.
+    const QDeadlineTimer deadline(6000);
+    QList<int> pagesStarted;
+    DocumentReadOptions options;
+    options.recognitionDeadline = deadline;
+    options.recognitionProgress = [&](int page, int) {
+        pagesStarted.append(page);
+        while (page == 2 && !deadline.hasExpired())
+            QThread::msleep(20);
+    };
+    const DocumentReadResult result = readDocumentWith(file, options);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    EXPECT_EQ(pagesStarted, (QList<int>{1, 2}));
+    const QStringList lines = result.message.split('\n');
+    EXPECT_EQ(lines.value(0), recognizedTextNotice());
+    EXPECT_EQ(lines.value(1), recognitionOutOfTimeNotice(3, 1));
+    EXPECT_EQ(result.amounts.value(0), "1650");
+    ASSERT_TRUE(result.recognition);
+    EXPECT_EQ(result.recognition->pages, 1);
+    ASSERT_FALSE(result.recognizedWords.isEmpty());
+    EXPECT_TRUE(std::all_of(result.recognizedWords.cbegin(), result.recognizedWords.cend(),
+                            [](const RecognizedWord& word) { return word.page == 0; }));
+}
+
+// No time left once the text pages are read: the scan is left out, and the
+// text page is still an Ok result, under the line that says why.
+TEST_F(ScannedReceipt, KeepsTheTextPagesWhenNoTimeIsLeftToRecognise) {
+    const QString file = path("mixed.pdf");
+    ASSERT_TRUE(testing::writeTextPageThenScan(file, {"経費精算書 添付資料", "担当 経理部"},
+                                               testing::scannedReceipt(receiptLines)));
+    DocumentReadOptions options;
+    options.recognitionDeadline = QDeadlineTimer(0);
+    const DocumentReadResult result = readDocumentWith(file, options);
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    EXPECT_TRUE(result.message.startsWith(recognitionOutOfTimeNotice(1, 0) + '\n' + "経費精算書"))
+        << result.message.toStdString();
+    EXPECT_FALSE(result.recognizedFromImage);
+    EXPECT_TRUE(result.recognizedWords.isEmpty());
+}
+
+// A new drop while the time is up as well: the caller no longer wants the
+// result, so the read is cancelled rather than cut short.
+TEST_F(ScannedReceipt, ACancelWinsOverTheDeadline) {
+    const QImage receipt = testing::scannedReceipt(receiptLines);
+    const QString file = scan("two.pdf", {receipt, receipt});
+    std::atomic_bool recognitionStarted = false;
+    DocumentReadOptions options;
+    options.recognitionDeadline = QDeadlineTimer(0);
+    options.recognitionProgress = [&](int, int) { recognitionStarted = true; };
+    options.isCancelled = [&] { return recognitionStarted.load(); };
+    const DocumentReadResult result = readDocumentWith(file, options);
+    EXPECT_EQ(result.status, DocumentReadStatus::Cancelled);
+    EXPECT_TRUE(result.message.isEmpty());
 }
 
 } // namespace

@@ -120,7 +120,7 @@ private:
         result.status = DocumentReadStatus::Ok;
         fillFields(m_scanner.finish(), result);
         result.message = notice;
-        result.recognizedFromImage = !notice.isEmpty();
+        result.recognizedFromImage = m_recognizedFromImage;
         result.recognition = m_recognition;
         result.recognizedWords = std::move(m_words);
         return result;
@@ -134,15 +134,17 @@ private:
     }
 
     // Pages without text are recognised from their images (the first
-    // maxRecognizedPages of them) and their cleaned text takes their place
-    // among the waiting pages. The notice lines when anything was recognised,
-    // "" when nothing was, nothing when the read was cancelled.
+    // maxRecognizedPages of them, as many as there is time for) and their
+    // cleaned text takes their place among the waiting pages. The notice lines
+    // when anything was recognised or time ran out, "" otherwise, nothing when
+    // the read was cancelled.
     std::optional<QString> recognizeTextless(const QByteArray& pdfBytes) {
         const QList<int> toRecognize = m_textless.mid(0, maxRecognizedPages);
         QElapsedTimer clock;
         clock.start();
         ScanRecognition scan = recognizeScannedPagesInModule(
-            pdfBytes, toRecognize, {m_options.recognitionProgress, m_options.isCancelled});
+            pdfBytes, toRecognize,
+            {m_options.recognitionProgress, m_options.isCancelled, m_options.recognitionDeadline});
         if (scan.cancelled)
             return std::nullopt;
         keepRecognition(scan, clock.nsecsElapsed() / 1e9);
@@ -155,10 +157,17 @@ private:
             anyRecognized = anyRecognized || !isBlank(cleaned);
             m_waiting[toRecognize[i] - m_firstWaiting] = std::move(cleaned);
         }
-        if (!anyRecognized)
-            return QString();
-        QString notice = recognizedTextNotice() + QLatin1Char('\n');
-        if (toRecognize.size() < m_textless.size())
+        m_recognizedFromImage = anyRecognized;
+        QString notice;
+        if (anyRecognized)
+            notice = recognizedTextNotice() + QLatin1Char('\n');
+        // The pages left unread for lack of time are blank in the text: the
+        // user is told even when the pages read gave nothing.
+        if (scan.outOfTime)
+            notice +=
+                recognitionOutOfTimeNotice(int(m_textless.size()), int(scan.pageTexts.size())) +
+                QLatin1Char('\n');
+        else if (anyRecognized && toRecognize.size() < m_textless.size())
             notice += recognitionLimitNotice(int(m_textless.size()), int(toRecognize.size())) +
                       QLatin1Char('\n');
         return notice;
@@ -172,14 +181,21 @@ private:
         QElapsedTimer clock;
         clock.start();
         ScanRecognition scan = recognizeImagePagesInModule(
-            imageBytes, {m_options.recognitionProgress, m_options.isCancelled});
+            imageBytes,
+            {m_options.recognitionProgress, m_options.isCancelled, m_options.recognitionDeadline});
         if (scan.cancelled)
             return std::nullopt;
         keepRecognition(scan, clock.nsecsElapsed() / 1e9);
         for (const QString& page : std::as_const(scan.pageTexts))
             m_waiting.append(cleanRecognizedText(normalizeDocumentText(page)));
+        // An image's only text is what was recognised: with none, the result
+        // is NoText and the notice goes unused.
+        m_recognizedFromImage = true;
         QString notice = recognizedTextNotice() + QLatin1Char('\n');
-        if (scan.pageCount > scan.pageTexts.size())
+        if (scan.outOfTime)
+            notice += recognitionOutOfTimeNotice(scan.pageCount, int(scan.pageTexts.size())) +
+                      QLatin1Char('\n');
+        else if (scan.pageCount > scan.pageTexts.size())
             notice += recognitionLimitNotice(scan.pageCount, int(scan.pageTexts.size())) +
                       QLatin1Char('\n');
         return notice;
@@ -200,6 +216,7 @@ private:
     RecognizedWords m_words;
     FieldScanner m_scanner;
     bool m_anyText = false;
+    bool m_recognizedFromImage = false;
     QStringList m_waiting; // raw page texts from m_firstWaiting on
     int m_firstWaiting = 0;
     QList<int> m_textless;
@@ -224,6 +241,17 @@ QString recognizedTextNotice() {
 QString recognitionLimitNotice(int pageCount, int recognizedPages) {
     return QStringLiteral(
                "※画像のみのページが%1ページあるため、最初の%2ページだけ文字認識しました。")
+        .arg(pageCount)
+        .arg(recognizedPages);
+}
+
+QString recognitionOutOfTimeNotice(int pageCount, int recognizedPages) {
+    if (recognizedPages == 0)
+        return QStringLiteral("※文字認識に時間がかかりすぎたため、画像のみの%1ページは"
+                              "文字認識できませんでした。")
+            .arg(pageCount);
+    return QStringLiteral("※文字認識に時間がかかりすぎたため、画像のみの%1ページのうち"
+                          "最初の%2ページだけ文字認識しました。")
         .arg(pageCount)
         .arg(recognizedPages);
 }

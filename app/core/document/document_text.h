@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/document/candidate_evidence.h"
 #include "core/extraction/learned_vendors.h"
 #include "core/ocr/recognized_word.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -48,6 +50,9 @@ struct DocumentReadResult {
     };
     std::optional<Recognition> recognition;
     RecognizedWords recognizedWords;
+    // Ok only, when asked for (locateEvidence): where the candidates are
+    // printed, for outlining them on the page.
+    CandidateEvidence evidence;
 };
 
 struct DocumentReadOptions {
@@ -60,6 +65,11 @@ struct DocumentReadOptions {
     // at once) and during recognition; true ends the read with status
     // Cancelled.
     std::function<bool()> isCancelled;
+    // When recognition has to be over, for the whole document. Once it has
+    // passed, the page being recognised is given up and the pages recognised
+    // before it are kept, with a line above the text saying how many: unlike
+    // a cancel, the read ends with what it found. Never passes unless set.
+    QDeadlineTimer recognitionDeadline{QDeadlineTimer::Forever};
     // What the user taught by filing, for the vendor; nothing by default.
     LearnedVendors learned;
 };
@@ -80,6 +90,11 @@ QString recognizedTextNotice();
 // The line that follows it when a document has more image-only pages than
 // are recognised.
 QString recognitionLimitNotice(int pageCount, int recognizedPages);
+
+// The line in its place when recognition ran out of time (the options'
+// recognitionDeadline) after `recognizedPages` of the `pageCount` image-only
+// pages; with none recognised it is the only notice line.
+QString recognitionOutOfTimeNotice(int pageCount, int recognizedPages);
 
 // "文字認識中... 1/3ページ"
 QString recognitionProgressMessage(int page, int pages);
@@ -102,10 +117,11 @@ QString pdfPageTexts(const QByteArray& pdfBytes, const std::function<bool()>& is
 // The whole reading pipeline: name check, read the file into memory, PDF page
 // texts, normalisation, the three extractors. Pages without text are
 // recognised from their images (unless the options turn that off; at most
-// maxRecognizedPages of them), and the recognised text is cleaned of typical
-// misreadings before extraction. An image document (a photo or a scan) is
-// recognised whole (its first maxRecognizedPages images); with recognition
-// turned off it has no text.
+// maxRecognizedPages of them, and only until the recognitionDeadline), and
+// the recognised text is cleaned of typical misreadings before extraction.
+// An image document (a photo or a scan) is recognised whole (its first
+// maxRecognizedPages images, within the same time); with recognition turned
+// off it has no text.
 // Blocking: call it off the UI thread. Never throws.
 DocumentReadResult readDocumentWith(const QString& path, const DocumentReadOptions& options);
 

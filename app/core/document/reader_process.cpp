@@ -84,6 +84,12 @@ QString readingTimedOutMessage(int seconds) {
         .arg(seconds);
 }
 
+QString documentTimedOutMessage(int seconds) {
+    return QStringLiteral("エラー: この書類の読み込みに合計 %1 秒以上かかったため中止しました"
+                          "(画像の文字認識に時間がかかりすぎたか、PDFが複雑すぎる可能性があります)")
+        .arg(seconds);
+}
+
 QString readingStoppedMessage() {
     return QStringLiteral("エラー: 読み込み中にPDFエンジンが止まりました"
                           "(メモリの上限を超えたか、PDFが壊れている可能性があります)");
@@ -92,7 +98,7 @@ QString readingStoppedMessage() {
 namespace {
 
 // How a run of the reader ended, apart from what its lines said.
-enum class ReaderEnd { Finished, Crashed, Cancelled, TimedOut, NotStarted };
+enum class ReaderEnd { Finished, Crashed, Cancelled, TimedOut, DocumentTimedOut, NotStarted };
 
 struct ReaderRun {
     ReaderEnd end = ReaderEnd::Finished;
@@ -102,8 +108,9 @@ struct ReaderRun {
 
 // Runs the reader with `arguments` under `limits` and hands each protocol
 // line to `onLine` on the calling thread. A progress or page line starts a new
-// stage with its own time. Blocking; the reader is killed when cancelled or
-// out of time.
+// stage with its own time; the whole run has the document's time (and the
+// wind-up after it) whatever the lines say. Blocking; the reader is killed
+// when cancelled or out of time.
 ReaderRun runReader(const QString& readerProgram, const QStringList& arguments,
                     const ReaderLimits& limits, const std::function<bool()>& isCancelled,
                     const std::function<void(const reader_protocol::Line&)>& onLine) {
@@ -140,6 +147,11 @@ ReaderRun runReader(const QString& readerProgram, const QStringList& arguments,
     if (!process.waitForStarted(30000))
         return {ReaderEnd::NotStarted, 0, process.errorString()};
 
+    QElapsedTimer whole;
+    whole.start();
+    const qint64 wholeMs = limits.secondsPerDocument > 0
+                               ? qint64(limits.secondsPerDocument + readerWindUpSeconds) * 1000
+                               : -1;
     QElapsedTimer stage;
     stage.start();
     QByteArray pending;
@@ -165,6 +177,10 @@ ReaderRun runReader(const QString& readerProgram, const QStringList& arguments,
         if (stage.elapsed() > qint64(limits.secondsPerStage) * 1000) {
             stop(process);
             return {ReaderEnd::TimedOut, 0, {}};
+        }
+        if (wholeMs >= 0 && whole.elapsed() > wholeMs) {
+            stop(process);
+            return {ReaderEnd::DocumentTimedOut, 0, {}};
         }
         process.waitForReadyRead(pollMs);
         takeLines();
@@ -193,6 +209,11 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
         arguments.append(QStringLiteral("--no-ocr"));
     if (!settingsFile.isEmpty())
         arguments << QStringLiteral("--settings") << settingsFile;
+    // The reader ends recognition by itself at this time, with the pages read
+    // until then, and so has written its result before runReader gives up on
+    // it readerWindUpSeconds later.
+    if (limits.secondsPerDocument > 0)
+        arguments << QStringLiteral("--seconds") << QString::number(limits.secondsPerDocument);
     arguments << QStringLiteral("--") << path;
 
     std::optional<DocumentReadResult> result;
@@ -212,6 +233,8 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
         return cancelled();
     case ReaderEnd::TimedOut:
         return errorWith(readingTimedOutMessage(limits.secondsPerStage));
+    case ReaderEnd::DocumentTimedOut:
+        return errorWith(documentTimedOutMessage(limits.secondsPerDocument));
     case ReaderEnd::Crashed:
     case ReaderEnd::Finished:
         break;
@@ -250,6 +273,9 @@ PagePreviewsResult renderPagesInReader(const QString& readerProgram, const QStri
         return result;
     case ReaderEnd::TimedOut:
         result.failure = readingTimedOutMessage(limits.secondsPerStage);
+        return result;
+    case ReaderEnd::DocumentTimedOut:
+        result.failure = documentTimedOutMessage(limits.secondsPerDocument);
         return result;
     case ReaderEnd::Crashed:
     case ReaderEnd::Finished:

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace qm::reader_protocol {
 namespace {
 
@@ -76,11 +78,64 @@ std::optional<DocumentReadResult::Recognition> recognitionFrom(const QJsonValue&
         object.value(QStringLiteral("meanConfidence")).toDouble()};
 }
 
+// Hundredths of a point: finer than any screen shows a box, and short.
+double roundedPoints(qreal value) {
+    return std::round(value * 100) / 100;
+}
+
+QJsonArray boxesArray(const EvidenceBoxes& boxes) {
+    QJsonArray array;
+    for (const EvidenceBox& box : boxes)
+        array.append(QJsonObject{{QStringLiteral("page"), box.page},
+                                 {QStringLiteral("x"), roundedPoints(box.rect.x())},
+                                 {QStringLiteral("y"), roundedPoints(box.rect.y())},
+                                 {QStringLiteral("w"), roundedPoints(box.rect.width())},
+                                 {QStringLiteral("h"), roundedPoints(box.rect.height())}});
+    return array;
+}
+
+EvidenceBoxes boxesFrom(const QJsonValue& value) {
+    EvidenceBoxes boxes;
+    for (const QJsonValue& item : value.toArray()) {
+        const QJsonObject box = item.toObject();
+        const int page = box.value(QStringLiteral("page")).toInt();
+        const QRectF rect(
+            box.value(QStringLiteral("x")).toDouble(), box.value(QStringLiteral("y")).toDouble(),
+            box.value(QStringLiteral("w")).toDouble(), box.value(QStringLiteral("h")).toDouble());
+        if (page >= 1 && rect.isValid())
+            boxes.append({page, rect});
+    }
+    return boxes;
+}
+
+QJsonArray placesArray(const QList<EvidenceBoxes>& places) {
+    QJsonArray array;
+    for (const EvidenceBoxes& boxes : places)
+        array.append(boxesArray(boxes));
+    return array;
+}
+
+// One list per candidate, as many as there are candidates whatever the line
+// holds, so that the lists stay parallel.
+QList<EvidenceBoxes> placesFrom(const QJsonValue& value, qsizetype candidates) {
+    const QJsonArray array = value.toArray();
+    QList<EvidenceBoxes> places;
+    for (qsizetype i = 0; i < candidates; ++i)
+        places.append(i < array.size() ? boxesFrom(array[i]) : EvidenceBoxes());
+    return places;
+}
+
 QByteArray compactLine(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 } // namespace
+
+QJsonObject evidenceObject(const CandidateEvidence& evidence) {
+    return QJsonObject{{QStringLiteral("dates"), placesArray(evidence.dates)},
+                       {QStringLiteral("amounts"), placesArray(evidence.amounts)},
+                       {QStringLiteral("vendor"), boxesArray(evidence.vendor)}};
+}
 
 QByteArray progressLine(int page, int pages) {
     return compactLine(QJsonObject{{QStringLiteral("type"), QStringLiteral("progress")},
@@ -101,7 +156,8 @@ QByteArray resultLine(const DocumentReadResult& result) {
         {QStringLiteral("amountSources"), QJsonArray::fromStringList(result.amountSources)},
         {QStringLiteral("vendorSource"), result.vendorSource},
         {QStringLiteral("recognition"), recognitionValue(result.recognition)},
-        {QStringLiteral("words"), wordsArray(result.recognizedWords)}});
+        {QStringLiteral("words"), wordsArray(result.recognizedWords)},
+        {QStringLiteral("boxes"), evidenceObject(result.evidence)}});
 }
 
 QByteArray pageLine(const PagePreview& page) {
@@ -169,6 +225,10 @@ std::optional<Line> parseLine(const QByteArray& line) {
     result.vendorSource = object.value(QStringLiteral("vendorSource")).toString();
     result.recognition = recognitionFrom(object.value(QStringLiteral("recognition")));
     result.recognizedWords = wordsFrom(object.value(QStringLiteral("words")).toArray());
+    const QJsonObject boxes = object.value(QStringLiteral("boxes")).toObject();
+    result.evidence = {placesFrom(boxes.value(QStringLiteral("dates")), result.dates.size()),
+                       placesFrom(boxes.value(QStringLiteral("amounts")), result.amounts.size()),
+                       boxesFrom(boxes.value(QStringLiteral("vendor")))};
     return parsed;
 }
 

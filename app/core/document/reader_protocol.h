@@ -4,6 +4,7 @@
 #include "core/document/page_preview.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <optional>
 
 // What the reader process (quillmarsh-reader) writes on its standard output:
@@ -17,6 +18,13 @@
 // Lines of other types are ignored by readers of this protocol, so new kinds
 // of report can be added without breaking older apps.
 namespace qm::reader_protocol {
+
+// The places of a reading's candidates as the result line and the command
+// line's extract --boxes give them: {"dates": [[box, ...], ...], "amounts":
+// [...], "vendor": [box, ...]}, one list of boxes per candidate in list
+// order, each box {"page": 1, "x", "y", "w", "h"} in points from the page's
+// top-left corner.
+QJsonObject evidenceObject(const CandidateEvidence& evidence);
 
 QByteArray progressLine(int page, int pages);
 QByteArray resultLine(const DocumentReadResult& result);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 
 namespace qm {
 namespace {
@@ -348,6 +349,35 @@ QList<Candidate> dateCandidates(const QString& text) {
 
 QStringList extractDates(const QString& text) {
     return candidateValues(dateCandidates(text));
+}
+
+QList<DatePlace> datePlaces(QStringView text) {
+    QList<DatePlace> places;
+    for (const DateRule& rule : dateRules())
+        rule.pattern.forEachMatch(text, [&](const EcmaRegex::Match& match) {
+            if (isPhoneNumberField(lineBefore(text, match.start())))
+                return;
+            if (const DateResult date = rule.candidate(match))
+                places.append(
+                    {DateDigits::text(date->key()), match.start(), match.end() - match.start()});
+        });
+    // The rules overlap: a base and an extra form read the same date, and
+    // the form for a lost 日 reads it without its 日. Each date once, where
+    // the longest reading prints it.
+    std::sort(places.begin(), places.end(), [](const DatePlace& a, const DatePlace& b) {
+        return std::tie(a.start, a.length) < std::tie(b.start, b.length);
+    });
+    QList<DatePlace> distinct;
+    for (const DatePlace& place : std::as_const(places)) {
+        if (!distinct.isEmpty() && place.start < distinct.last().start + distinct.last().length) {
+            if (place.length > distinct.last().length)
+                distinct.last() = place;
+            continue;
+        }
+        distinct.append(place);
+    }
+    places = distinct;
+    return places;
 }
 
 } // namespace qm

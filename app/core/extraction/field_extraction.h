@@ -45,6 +45,19 @@ struct Candidate {
 QList<Candidate> dateCandidates(const QString& text);
 QStringList extractDates(const QString& text);
 
+// Where a date is printed: its value as YYYYMMDD and the characters that
+// print it.
+struct DatePlace {
+    QString date;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// Every place in the text that a date rule reads as a real date (the phone
+// numbers left out, as for the candidates), in text order; where readings
+// overlap, the longest. For pointing at a candidate on the page. Pure, thread-safe.
+QList<DatePlace> datePlaces(QStringView text);
+
 // Candidate amounts as decimal digits (positive, fits int64), distinct, in the
 // same order of base then extra rules. Pure, thread-safe.
 QList<Candidate> amountCandidates(const QString& text);

@@ -18,21 +18,26 @@ struct PageReading {
 };
 
 PageReading readPrepared(TextRecognizer& recognizer, const PreparedPage& page,
-                         const TextRecognizer::CancelCheck& isCancelled) {
-    return {recognizer.read(page.image, isCancelled), page.toSource};
+                         const TextRecognizer::CancelCheck& mustStop) {
+    return {recognizer.read(page.image, mustStop), page.toSource};
 }
 
 // Prepares and reads one page image. A page turned from its side, and a
 // doubtful reading, are read upside down as well, and the better reading kept.
+// A first reading that `mustStop` cut short is returned as it is (stopped); a
+// second one cut short leaves the first, which is whole.
 PageReading readPage(TextRecognizer& recognizer, const QImage& grey,
-                     const TextRecognizer::CancelCheck& isCancelled) {
+                     const TextRecognizer::CancelCheck& mustStop) {
     const PreparedPage prepared = prepareForRecognition(grey);
-    PageReading best = readPrepared(recognizer, prepared, isCancelled);
+    PageReading best = readPrepared(recognizer, prepared, mustStop);
+    if (best.reading.stopped)
+        return best;
     const bool doubtful =
         best.reading.meanConfidence < doubtfulConfidence && best.reading.words.size() >= 3;
-    if ((prepared.turnedFromItsSide || doubtful) && !(isCancelled && isCancelled())) {
-        PageReading turned = readPrepared(recognizer, turnedQuarter(prepared, 2), isCancelled);
-        if (turned.reading.meanConfidence > best.reading.meanConfidence + 5.0)
+    if ((prepared.turnedFromItsSide || doubtful) && !mustStop()) {
+        PageReading turned = readPrepared(recognizer, turnedQuarter(prepared, 2), mustStop);
+        if (!turned.reading.stopped &&
+            turned.reading.meanConfidence > best.reading.meanConfidence + 5.0)
             best = std::move(turned);
     }
     return best;
@@ -58,13 +63,17 @@ public:
 
     bool cancelled() const { return m_callbacks.isCancelled && m_callbacks.isCancelled(); }
 
-    // Reads page i (from 0) of those asked for; false when cancelled before.
+    // The caller no longer waits, or the document's time is up.
+    bool mustStop() const { return cancelled() || m_callbacks.deadline.hasExpired(); }
+
+    // Reads page i (from 0) of those asked for into the result; false when
+    // the work was stopped during the page, which is then left out.
     bool read(TextRecognizer& recognizer, int i, const QImage& grey, ScanRecognition& result) {
-        if (cancelled())
-            return false;
         if (i > 0 && m_callbacks.progress)
             m_callbacks.progress(i + 1, m_pages);
-        const PageReading page = readPage(recognizer, grey, m_callbacks.isCancelled);
+        const PageReading page = readPage(recognizer, grey, [this] { return mustStop(); });
+        if (page.reading.stopped)
+            return false;
         result.pageTexts.append(page.reading.text);
         if (!grey.isNull())
             addWords(page, i, grey.size(), result);
@@ -74,12 +83,37 @@ public:
         return true;
     }
 
+    // How the work ended. A cancel wins over the deadline: the caller drops
+    // a cancelled result, whatever was read.
+    void finish(ScanRecognition& result) const {
+        result.cancelled = cancelled();
+        result.outOfTime = !result.cancelled && m_read < m_pages;
+    }
+
 private:
     const ScanRecognitionCallbacks& m_callbacks;
     int m_pages;
     double m_confidenceSum = 0;
     int m_read = 0;
 };
+
+// Reads the pages in order, each image made by `greyPage` only when its turn
+// comes (one page image is held at a time), until all are read or the work
+// is to stop.
+void readPages(const ScanRecognitionCallbacks& callbacks, int pages,
+               const std::function<QImage(int)>& greyPage, ScanRecognition& result) {
+    PageLoop loop(callbacks, pages);
+    // Loading the models takes a while, which a read that is over already
+    // (its time used up by the text pages, or cancelled) is spared.
+    if (!loop.mustStop()) {
+        TextRecognizer recognizer;
+        for (int i = 0; i < pages && !loop.mustStop(); ++i) {
+            if (!loop.read(recognizer, i, greyPage(i), result))
+                break;
+        }
+    }
+    loop.finish(result);
+}
 
 } // namespace
 
@@ -93,16 +127,9 @@ ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes, const QList<in
         callbacks.progress(1, pages);
     const PdfPageImages images(pdfBytes);
     result.pageCount = images.pageCount();
-    TextRecognizer recognizer;
-    PageLoop loop(callbacks, pages);
-    for (int i = 0; i < pages; ++i) {
-        const QImage grey = images.renderGrey(pageIndices[i], recognitionDotsPerInch);
-        if (!loop.read(recognizer, i, grey, result)) {
-            result.cancelled = true;
-            return result;
-        }
-    }
-    result.cancelled = loop.cancelled();
+    readPages(
+        callbacks, pages,
+        [&](int i) { return images.renderGrey(pageIndices[i], recognitionDotsPerInch); }, result);
     return result;
 }
 
@@ -113,17 +140,14 @@ ScanRecognition recognizeImagePages(const QByteArray& imageBytes,
     const int pages = int(images.size());
     if (callbacks.progress)
         callbacks.progress(1, pages);
-    TextRecognizer recognizer;
-    PageLoop loop(callbacks, pages);
-    for (int i = 0; i < pages; ++i) {
-        const QImage grey = greyOf(images[i]);
-        images[i] = QImage(); // a photo's colour copy is no longer needed
-        if (!loop.read(recognizer, i, grey, result)) {
-            result.cancelled = true;
-            return result;
-        }
-    }
-    result.cancelled = loop.cancelled();
+    readPages(
+        callbacks, pages,
+        [&images](int i) {
+            const QImage grey = greyOf(images[i]);
+            images[i] = QImage(); // a photo's colour copy is no longer needed
+            return grey;
+        },
+        result);
     return result;
 }
 

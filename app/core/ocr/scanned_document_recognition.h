@@ -3,6 +3,7 @@
 #include "core/ocr/recognized_word.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,10 @@ struct ScanRecognition {
     // at most maxRecognizedPages are read).
     int pageCount = 0;
     bool cancelled = false;
+    // The deadline stopped the work before every page asked for was read:
+    // pageTexts and words hold the pages read before it. Never set together
+    // with cancelled.
+    bool outOfTime = false;
 };
 
 struct ScanRecognitionCallbacks {
@@ -31,12 +36,17 @@ struct ScanRecognitionCallbacks {
     std::function<void(int page, int pages)> progress;
     // Polled between pages and while Tesseract works; true stops the work.
     std::function<bool()> isCancelled;
+    // Once it has passed, the work stops the same way, but what was read is
+    // the result: the page being read is dropped, the pages before it kept
+    // (outOfTime). Never passes unless set.
+    QDeadlineTimer deadline{QDeadlineTimer::Forever};
 };
 
 // Recognises the given pages (indices from 0, ascending) of a PDF held in
 // memory: each page is rendered at 300 dpi in grey, prepared
 // (page_image_preparation.h) and read by Tesseract (Japanese and English), in
-// order. The caller limits the number of pages (maxRecognizedPages).
+// order. The caller limits the number of pages (maxRecognizedPages); the
+// callbacks may end the work early (cancelled, outOfTime).
 // Blocking: call it off the UI thread. Throws DocumentReadError when the
 // document cannot be opened or the models cannot be loaded.
 ScanRecognition recognizeScannedPages(const QByteArray& pdfBytes, const QList<int>& pageIndices,

@@ -25,9 +25,18 @@ QByteArray bundledModelFolder() {
     return QFile::encodeName(folder);
 }
 
-bool cancelRequested(void* check, int /*words*/) {
-    const auto& isCancelled = *static_cast<const TextRecognizer::CancelCheck*>(check);
-    return isCancelled && isCancelled();
+// What Tesseract's cancel callback polls, and whether it ever stopped the
+// page: only then is the reading cut short. A check that turns true after
+// the last word leaves a whole page, worth keeping.
+struct StopCheck {
+    const TextRecognizer::CancelCheck& mustStop;
+    bool stopped;
+};
+
+bool stopRequested(void* check, int /*words*/) {
+    auto& stopCheck = *static_cast<StopCheck*>(check);
+    stopCheck.stopped = stopCheck.stopped || (stopCheck.mustStop && stopCheck.mustStop());
+    return stopCheck.stopped;
 }
 
 #ifdef Q_OS_WIN
@@ -62,18 +71,20 @@ TextRecognizer::~TextRecognizer() {
     m_api->End();
 }
 
-TextRecognizer::Reading TextRecognizer::read(const QImage& grey, const CancelCheck& isCancelled) {
+TextRecognizer::Reading TextRecognizer::read(const QImage& grey, const CancelCheck& mustStop) {
     Reading reading;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return reading;
     m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
     m_api->SetSourceResolution(resolutionOf(grey));
+    StopCheck stopCheck{mustStop, false};
     tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &cancelRequested;
-    monitor.cancel_this = const_cast<CancelCheck*>(&isCancelled);
+    monitor.cancel = &stopRequested;
+    monitor.cancel_this = &stopCheck;
     const int failed = m_api->Recognize(&monitor);
-    if (failed != 0 || (isCancelled && isCancelled())) {
+    if (failed != 0 || stopCheck.stopped) {
         m_api->Clear();
+        reading.stopped = stopCheck.stopped;
         return reading;
     }
     const std::unique_ptr<char[]> text(m_api->GetUTF8Text());

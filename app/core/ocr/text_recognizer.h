@@ -36,11 +36,16 @@ public:
         // Each word with its box in the image's pixels (page 0).
         RecognizedWords words;
         double meanConfidence = 0; // 0 to 100
+        // The check stopped Tesseract before it had read the page; the
+        // reading is then empty and stands for no page at all.
+        bool stopped = false;
     };
 
-    // Reads a greyscale page image. Blocking; the cancel check is polled
-    // while Tesseract works, and a cancelled page gives an empty reading.
-    Reading read(const QImage& grey, const CancelCheck& isCancelled = {});
+    // Reads a greyscale page image. Blocking; `mustStop` is polled while
+    // Tesseract works (at each word), and a page it stops gives an empty
+    // reading marked stopped. A page finished before the check answers true
+    // is read whole.
+    Reading read(const QImage& grey, const CancelCheck& mustStop = {});
 
     static constexpr char languages[] = "jpn+eng";
 
