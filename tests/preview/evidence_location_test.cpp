@@ -4,12 +4,9 @@
 // amount from a phone number or a time must hold on their own.
 #include "core/document/reader_process.h"
 #include "core/preview/evidence_location.h"
-#include "core/preview/page_preview_rendering.h"
 
 #include "support/pdf_writer.h"
 
-#include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,51 +15,19 @@ namespace {
 
 using testing::ReceiptLayout;
 
-// A narrow till receipt; row i has its baseline at margin + fontSize + i × lineGap.
-ReceiptLayout tillReceipt() {
-    ReceiptLayout layout;
-    layout.pageSize = QSizeF(226, 400);
-    layout.fontSize = 10;
-    layout.lineGap = 16;
-    layout.rows = {{QStringLiteral("株式会社ミドリ商店")},
-                   {QStringLiteral("TEL 03-1320-5678")},
-                   {QStringLiteral("2024年5月1日 12:30")},
-                   {QStringLiteral("おにぎり"), QStringLiteral("¥1,200")},
-                   {QStringLiteral("消費税"), QStringLiteral("¥120")},
-                   {QStringLiteral("合計"), QStringLiteral("¥1,320")},
-                   {QStringLiteral("お預り"), QStringLiteral("¥2,000")},
-                   {QStringLiteral("お釣り"), QStringLiteral("¥680")}};
-    return layout;
-}
-
-// Where the test's writer put row `row`: the band from a cap height above its
-// baseline to a descender below it, and its left or right margin.
-struct PrintedRow {
-    double top;
-    double bottom;
-    double left;
-    double right;
-};
-
-PrintedRow printedRow(const ReceiptLayout& layout, int row) {
-    const double baseline = layout.margin + layout.fontSize + row * layout.lineGap;
-    return {baseline - 1.25 * layout.fontSize, baseline + 0.4 * layout.fontSize, layout.margin,
-            layout.pageSize.width() - layout.margin};
-}
-
 // The box lies on the row: inside its band (with `slack` points for a scan's
-// blur and tilt) and one of its ends at the margin the row's part stands at.
-void expectOnRow(const EvidenceBoxes& place, const PrintedRow& row, bool flushRight, double slack) {
+// blur) and one of its ends at the margin the row's part stands at.
+void expectOnRow(const EvidenceBoxes& place, const QRectF& row, bool flushRight, double slack) {
     ASSERT_EQ(place.size(), 1);
     const QRectF box = place.first().rect;
     EXPECT_EQ(place.first().page, 1);
-    EXPECT_GE(box.top(), row.top - slack) << box.top();
-    EXPECT_LE(box.bottom(), row.bottom + slack) << box.bottom();
+    EXPECT_GE(box.top(), row.top() - slack) << box.top();
+    EXPECT_LE(box.bottom(), row.bottom() + slack) << box.bottom();
     EXPECT_GT(box.height(), 3.0);
     if (flushRight)
-        EXPECT_NEAR(box.right(), row.right, 2 + slack);
+        EXPECT_NEAR(box.right(), row.right(), 2 + slack);
     else
-        EXPECT_NEAR(box.left(), row.left, 2 + slack);
+        EXPECT_NEAR(box.left(), row.left(), 2 + slack);
 }
 
 DocumentReadResult readInReader(const QString& path) {
@@ -70,45 +35,35 @@ DocumentReadResult readInReader(const QString& path) {
 }
 
 void expectTillReceiptOutlined(const DocumentReadResult& result, double slack) {
-    const ReceiptLayout layout = tillReceipt();
+    const ReceiptLayout layout = testing::tillReceiptWithChange();
     ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
     ASSERT_EQ(result.amounts.value(0), QStringLiteral("1320"));
     ASSERT_EQ(result.dates.value(0), QStringLiteral("20240501"));
     ASSERT_EQ(result.evidence.amounts.size(), result.amounts.size());
     ASSERT_EQ(result.evidence.dates.size(), result.dates.size());
-    expectOnRow(result.evidence.amounts[0], printedRow(layout, 5), true, slack);
-    expectOnRow(result.evidence.dates[0], printedRow(layout, 2), false, slack);
-    expectOnRow(result.evidence.vendor, printedRow(layout, 0), false, slack);
+    expectOnRow(result.evidence.amounts[0], testing::receiptRowBand(layout, 5), true, slack);
+    expectOnRow(result.evidence.dates[0], testing::receiptRowBand(layout, 2), false, slack);
+    expectOnRow(result.evidence.vendor, testing::receiptRowBand(layout, 0), false, slack);
     // The change is a candidate of its own, on its own row; the phone
     // number's 1320 is no place of the total.
     const qsizetype change = result.amounts.indexOf(QStringLiteral("680"));
     ASSERT_GE(change, 0);
-    expectOnRow(result.evidence.amounts[change], printedRow(layout, 7), true, slack);
+    expectOnRow(result.evidence.amounts[change], testing::receiptRowBand(layout, 7), true, slack);
 }
 
 TEST(EvidenceLocation, OutlinesTheTotalDateAndVendorWhereATextLayerPrintsThem) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
-    ASSERT_TRUE(testing::writeReceiptPdf(pdf, tillReceipt()));
+    ASSERT_TRUE(testing::writeReceiptPdf(pdf, testing::tillReceiptWithChange()));
     expectTillReceiptOutlined(readInReader(pdf), 0.5);
 }
 
-// The receipt drawn as the preview draws it and saved as a scan that states
-// its resolution: its points are the text layer's, so the same rows hold.
+// A scan that states its resolution: its points are the text layer's, so
+// the same rows hold.
 TEST(EvidenceLocation, OutlinesTheSameRowsOnAScanOfTheReceipt) {
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
-    ASSERT_TRUE(testing::writeReceiptPdf(pdf, tillReceipt()));
-    QList<PagePreview> drawn;
-    renderPagePreviews(pdf, dir.path(), [&](const PagePreview& page) { drawn.append(page); });
-    ASSERT_EQ(drawn.size(), 1);
-    QImage scan(drawn.first().imageFile);
-    ASSERT_FALSE(scan.isNull());
-    const double dotsPerMetre = scan.width() / (drawn.first().pointSize.width() / 72.0) / 0.0254;
-    scan.setDotsPerMeterX(qRound(dotsPerMetre));
-    scan.setDotsPerMeterY(qRound(dotsPerMetre));
     const QString png = dir.filePath(QStringLiteral("scan.png"));
-    ASSERT_TRUE(scan.convertToFormat(QImage::Format_Grayscale8).save(png));
+    ASSERT_TRUE(testing::receiptScan(testing::tillReceiptWithChange(), 300).save(png));
     const DocumentReadResult result = readInReader(png);
     ASSERT_TRUE(result.recognizedFromImage);
     expectTillReceiptOutlined(result, 2.5);

@@ -123,6 +123,53 @@ bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout) {
     return painter.end();
 }
 
+QImage receiptScan(const ReceiptLayout& layout, int dotsPerInch) {
+    const double pixelsPerPoint = dotsPerInch / 72.0;
+    QImage scan((layout.pageSize * pixelsPerPoint).toSize(), QImage::Format_Grayscale8);
+    scan.fill(Qt::white);
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    scan.setDotsPerMeterX(dotsPerMetre);
+    scan.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&scan);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(japaneseFont(qRound(layout.fontSize * pixelsPerPoint)));
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    for (int i = 0; i < layout.rows.size(); ++i) {
+        const double y = (layout.margin + layout.fontSize + i * layout.lineGap) * pixelsPerPoint;
+        const ReceiptRow& row = layout.rows[i];
+        painter.drawText(QPointF(layout.margin * pixelsPerPoint, y), row.left);
+        if (!row.right.isEmpty()) {
+            const double right = (layout.pageSize.width() - layout.margin) * pixelsPerPoint;
+            painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
+        }
+    }
+    return scan;
+}
+
+QRectF receiptRowBand(const ReceiptLayout& layout, int row) {
+    const double baseline = layout.margin + layout.fontSize + row * layout.lineGap;
+    const double top = baseline - 1.25 * layout.fontSize;
+    return QRectF(layout.margin, top, layout.pageSize.width() - 2 * layout.margin,
+                  1.65 * layout.fontSize);
+}
+
+ReceiptLayout tillReceiptWithChange() {
+    ReceiptLayout layout;
+    layout.pageSize = QSizeF(226, 400);
+    layout.fontSize = 10;
+    layout.lineGap = 16;
+    layout.rows = {{QStringLiteral("株式会社ミドリ商店")},
+                   {QStringLiteral("TEL 03-1320-5678")},
+                   {QStringLiteral("2024年5月1日 12:30")},
+                   {QStringLiteral("おにぎり"), QStringLiteral("¥1,200")},
+                   {QStringLiteral("消費税"), QStringLiteral("¥120")},
+                   {QStringLiteral("合計"), QStringLiteral("¥1,320")},
+                   {QStringLiteral("お預り"), QStringLiteral("¥2,000")},
+                   {QStringLiteral("お釣り"), QStringLiteral("¥680")}};
+    return layout;
+}
+
 bool writeImagePdf(const QString& path, const QList<QImage>& pages) {
     QPdfWriter writer(path);
     writer.setResolution(72); // painter units are points

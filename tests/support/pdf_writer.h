@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPageSize>
 #include <QPoint>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,21 @@ struct ReceiptLayout {
     bool wholePoints = false;
 };
 bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout);
+
+// The same receipt as a scanner sees it at `dotsPerInch` (stated in the
+// image): grey, every row where writeReceiptPdf puts it, so a point on the
+// PDF page is the same point on the scan's page.
+QImage receiptScan(const ReceiptLayout& layout, int dotsPerInch);
+
+// Where writeReceiptPdf and receiptScan put row `row`, in points: from a
+// little above the tallest glyph to a little below the baseline, across the
+// printable width.
+QRectF receiptRowBand(const ReceiptLayout& layout, int row);
+
+// A till receipt with a phone number, a date and time, an item, tax, the
+// total (row 5, ¥1,320), the cash handed over and the change (row 7, ¥680),
+// the shop's name in row 0 and the date in row 2.
+ReceiptLayout tillReceiptWithChange();
 
 // An image-only PDF, as scanner software writes them: each image fills one
 // page of its own size at its resolution (dots per metre). No text layer.

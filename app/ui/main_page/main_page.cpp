@@ -16,6 +16,7 @@
 #include "ui/ledger/ledger_screen.h"
 #include "ui/main_page/document_intake.h"
 #include "ui/main_page/duplicate_warning.h"
+#include "ui/main_page/page_images_view.h"
 #include "ui/main_page/page_warnings.h"
 #include "ui/main_page/preview_geometry.h"
 #include "ui/main_page/preview_zoom_controller.h"
@@ -235,6 +236,10 @@ void MainPage::buildBody() {
                             m_memoController, m_column);
     connect(m_form, &RenameForm::dateChipClicked, this, &MainPage::chooseDate);
     connect(m_form, &RenameForm::amountChipClicked, this, &MainPage::chooseAmount);
+    connect(m_form, &RenameForm::dateChipPointed, this,
+            [this](const QString& date) { pointAt(EvidenceKind::Date, date); });
+    connect(m_form, &RenameForm::amountChipPointed, this,
+            [this](const QString& amount) { pointAt(EvidenceKind::Amount, amount); });
     connect(m_form, &RenameForm::dateFieldClicked, this, &MainPage::onDateFieldClicked);
     connect(m_form, &RenameForm::vendorPickerClicked, this, &MainPage::pickVendor);
     connect(m_form, &RenameForm::confirmClicked, this, &MainPage::confirmRename);
@@ -391,6 +396,8 @@ void MainPage::build() {
         m_textArea->setPlainText(m_statusMessage);
     }
     buildPdfPreviewPanel();
+    m_preview->viewer()->setOutlines(evidenceOutlines(m_evidence, m_selectedDate, m_selectedAmount,
+                                                      m_selectedVendor, m_pointed));
 }
 
 void MainPage::buildPdfPreviewPanel() {
@@ -627,6 +634,8 @@ void MainPage::openLedger() {
 }
 
 void MainPage::clearDocumentValues() {
+    m_evidence = {};
+    m_pointed.reset();
     m_dateCandidates = {};
     m_amountCandidates = {};
     m_selectedDate.clear();
@@ -666,6 +675,7 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
         m_readPath = path;
         m_documentText = result.message;
         m_recognizedWords = result.recognizedWords;
+        m_evidence = {result.dates, result.amounts, result.vendor, result.evidence};
         m_dateCandidates = result.dates;
         m_amountCandidates = result.amounts;
         m_selectedDate = result.dates.value(0);
@@ -707,6 +717,17 @@ void MainPage::onAmountEdited(const QString& text) {
         m_amountController->setCursorPosition(static_cast<int>(cleaned.size()));
     }
     setState([&] { m_selectedAmount = cleaned; });
+}
+
+// A chip under the pointer or with the focus outlines its candidate in the
+// preview; none (an empty value) leaves the chosen values outlined.
+void MainPage::pointAt(EvidenceKind kind, const QString& value) {
+    setState([&] {
+        if (value.isEmpty())
+            m_pointed.reset();
+        else
+            m_pointed = PointedCandidate{kind, value};
+    });
 }
 
 void MainPage::onDateFieldClicked() {

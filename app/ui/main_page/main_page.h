@@ -2,6 +2,7 @@
 
 #include "core/document/document_text.h"
 #include "services/app_services.h"
+#include "ui/main_page/evidence_outlines.h"
 #include "ui/main_page/main_page_controller.h"
 
 #include <QPointF>
@@ -136,6 +137,7 @@ private:
     void onDateFieldClicked();
     void chooseDate(const QString& date);
     void chooseAmount(const QString& amount);
+    void pointAt(EvidenceKind kind, const QString& value);
     void pickVendor();
 
     // Save folder.
@@ -185,6 +187,10 @@ private:
     QString m_documentText;
     // A photo's recognised words: the filed PDF's searchable text.
     RecognizedWords m_recognizedWords;
+    // What reading proposed and where it is printed, for the preview's
+    // outlines; and the candidate chip pointed at, if any.
+    ReadEvidence m_evidence;
+    std::optional<PointedCandidate> m_pointed;
     bool m_showPreview = false;
     QPointF m_previewPosition{24, 100};
     bool m_previewPositionInitialized = false;

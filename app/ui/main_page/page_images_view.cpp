@@ -17,6 +17,8 @@ PageImagesView::PageImagesView(PagePreviewLoader& pages, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     connect(&m_pages, &PagePreviewLoader::pageAdded, this, [this] {
         updateScrollRange();
+        if (m_revealPending)
+            m_revealPending = !revealHighlighted();
         viewport()->update();
     });
     connect(&m_pages, &PagePreviewLoader::changed, this, [this] {
@@ -104,6 +106,64 @@ QString PageImagesView::message() const {
     return {};
 }
 
+void PageImagesView::setOutlines(const QList<PageOutline>& outlines) {
+    if (outlines == m_outlines)
+        return;
+    m_outlines = outlines;
+    m_revealPending = !revealHighlighted();
+    viewport()->update();
+}
+
+QRectF PageImagesView::boxRect(const EvidenceBox& box) const {
+    const QRect page = pageRect(box.page - 1);
+    if (page.isEmpty())
+        return {};
+    const double scale = zoom();
+    return QRectF(page.topLeft() + box.rect.topLeft() * scale, box.rect.size() * scale);
+}
+
+bool PageImagesView::revealHighlighted() {
+    for (const PageOutline& outline : std::as_const(m_outlines)) {
+        if (!outline.highlighted || outline.boxes.isEmpty())
+            continue;
+        // The first place is the one to show; its parts lie together.
+        const EvidenceBox& first = outline.boxes.first();
+        QRectF place;
+        for (const EvidenceBox& box : outline.boxes)
+            if (box.page == first.page && box.rect.top() < first.rect.bottom() + 40)
+                place = place.united(boxRect(box));
+        if (place.isEmpty())
+            return false;
+        const QRectF visible =
+            QRectF(viewport()->rect()).adjusted(margin, margin, -margin, -margin);
+        if (visible.contains(place))
+            return true;
+        // Centred in the view, as far as the scroll range allows.
+        const QPointF shift = place.center() - QRectF(viewport()->rect()).center();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(shift.x()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(shift.y()));
+        return true;
+    }
+    return true;
+}
+
+void PageImagesView::paintOutlines(QPainter& painter) const {
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PageOutline& outline : m_outlines) {
+        QColor colour = evidenceColour(outline.kind);
+        QPen pen(colour, outline.highlighted ? 3 : 2);
+        painter.setPen(pen);
+        colour.setAlpha(outline.highlighted ? 70 : 28);
+        painter.setBrush(colour);
+        for (const EvidenceBox& box : outline.boxes) {
+            const QRectF rect = boxRect(box);
+            if (!rect.isEmpty())
+                // A little room around the glyphs, so the line does not cover them.
+                painter.drawRoundedRect(rect.adjusted(-3, -2, 3, 2), 3, 3);
+        }
+    }
+}
+
 void PageImagesView::updateScrollRange() {
     const QSize content = contentSize();
     const QSize area = viewport()->size();
@@ -141,6 +201,7 @@ void PageImagesView::paintEvent(QPaintEvent*) {
         if (target.intersects(visible))
             painter.drawImage(target, m_pages.pages()[i].image);
     }
+    paintOutlines(painter);
 }
 
 } // namespace qm

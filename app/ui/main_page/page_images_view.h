@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ui/main_page/evidence_outlines.h"
+
 #include <QAbstractScrollArea>
+#include <QList>
 #include <QPointer>
+
+class QPainter;
 
 namespace qm {
 
@@ -35,6 +40,15 @@ public:
     // What the view shows instead of pages: empty when pages are shown.
     QString message() const;
 
+    // Places of proposed values drawn over the pages (pages not drawn yet
+    // get theirs when they arrive). A highlighted place that lies outside
+    // the view is scrolled into it, now or when its page arrives.
+    void setOutlines(const QList<PageOutline>& outlines);
+    const QList<PageOutline>& outlines() const { return m_outlines; }
+    // Where a box is drawn, in viewport coordinates; empty while its page is
+    // not drawn.
+    QRectF boxRect(const EvidenceBox& box) const;
+
     static constexpr int margin = 8;
     static constexpr int spacing = 8;
 
@@ -48,12 +62,18 @@ private:
     QSize contentSize() const;
     // The page whose area holds the middle of the view.
     int middlePage() const;
+    void paintOutlines(QPainter& painter) const;
+    // Scrolls the highlighted place into view when it is drawn and not
+    // wholly in view; true once it is in view.
+    bool revealHighlighted();
 
     PagePreviewLoader& m_pages;
     bool m_fitInView = true;
     double m_zoom = 1.0;
     // The page in the middle of the view: the one "fit" fits.
     int m_currentPage = 0;
+    QList<PageOutline> m_outlines;
+    bool m_revealPending = false;
 };
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "ui/main_page/rename_form.h"
 
+#include "ui/main_page/evidence_outlines.h"
 #include "ui/main_page/rename_form_rules.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
@@ -26,6 +27,24 @@ QLabel* heading(const QString& objectName, QWidget* parent) {
     font.setPixelSize(14);
     label->setFont(font);
     return label;
+}
+
+// The heading with the mark of its field's colour in front, the colour the
+// preview outlines the field's value with.
+QHBoxLayout* markedHeading(QLabel* heading, EvidenceKind kind, const QString& objectName,
+                           QWidget* parent) {
+    auto* mark = new QLabel(parent);
+    mark->setObjectName(objectName);
+    mark->setFixedSize(12, 12);
+    mark->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
+                            .arg(theme::css(evidenceColour(kind))));
+    mark->setToolTip(QStringLiteral("プレビューでこの色の枠が、読み取った場所を示します"));
+    mark->setAccessibleName(QStringLiteral("プレビューの枠の色"));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addWidget(heading, 1);
+    return row;
 }
 
 style::FieldFrame fieldFrame(form::Frame frame) {
@@ -126,15 +145,18 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(m_dateHeading);
+    column->addLayout(
+        markedHeading(m_dateHeading, EvidenceKind::Date, QStringLiteral("dateMark"), this));
     column->addWidget(m_dateChips);
     column->addWidget(m_dateField);
     column->addSpacing(12);
-    column->addWidget(m_amountHeading);
+    column->addLayout(
+        markedHeading(m_amountHeading, EvidenceKind::Amount, QStringLiteral("amountMark"), this));
     column->addWidget(m_amountChips);
     column->addWidget(m_amountField);
     column->addSpacing(12);
-    column->addWidget(m_vendorHeading);
+    column->addLayout(
+        markedHeading(m_vendorHeading, EvidenceKind::Vendor, QStringLiteral("vendorMark"), this));
     column->addLayout(vendorRow);
     column->addSpacing(12);
     column->addWidget(memoHeading);
@@ -142,6 +164,8 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
 
     connect(m_dateChips, &CandidateChips::chosen, this, &RenameForm::dateChipClicked);
     connect(m_amountChips, &CandidateChips::chosen, this, &RenameForm::amountChipClicked);
+    connect(m_dateChips, &CandidateChips::pointed, this, &RenameForm::dateChipPointed);
+    connect(m_amountChips, &CandidateChips::pointed, this, &RenameForm::amountChipPointed);
     connect(m_picker, &QPushButton::clicked, this, &RenameForm::vendorPickerClicked);
     connect(m_confirm, &QPushButton::clicked, this, &RenameForm::confirmClicked);
 }

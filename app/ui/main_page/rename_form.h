@@ -45,6 +45,9 @@ public:
 signals:
     void dateChipClicked(const QString& label);
     void amountChipClicked(const QString& label);
+    // A chip under the pointer or with the focus (its label; empty when none).
+    void dateChipPointed(const QString& label);
+    void amountChipPointed(const QString& label);
     void dateFieldClicked();
     void vendorPickerClicked();
     void confirmClicked();

@@ -92,6 +92,15 @@ QColor toolTip() {
 QColor previewBackdrop() {
     return QColor(0x9E, 0x9E, 0x9E);
 }
+QColor evidenceDate() {
+    return QColor(0x19, 0x76, 0xD2);
+}
+QColor evidenceAmount() {
+    return QColor(0xEF, 0x6C, 0x00);
+}
+QColor evidenceVendor() {
+    return QColor(0x8E, 0x24, 0xAA);
+}
 QColor snackBar() {
     return QColor(0x32, 0x2F, 0x37);
 }

@@ -44,6 +44,12 @@ QColor toolTip();
 QColor snackBar();        // neutral notices
 QColor previewBackdrop(); // around the pages of the receipt preview
 
+// Where the preview outlines a proposed value, and the mark beside the field
+// it fills: three hues told apart also by people who confuse red and green.
+QColor evidenceDate();   // blue
+QColor evidenceAmount(); // orange
+QColor evidenceVendor(); // purple
+
 // Warnings (duplicate document, import choice) and hints.
 QColor warningHover();
 QColor warningPressed();

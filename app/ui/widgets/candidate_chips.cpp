@@ -4,7 +4,9 @@
 #include "ui/widgets/choice_list.h"
 #include "ui/widgets/flow_layout.h"
 
+#include <QEvent>
 #include <algorithm>
+#include <iterator>
 
 namespace qm {
 
@@ -33,6 +35,7 @@ void CandidateChips::showFirstChips() {
         const QString label = m_labels.at(i);
         auto* chip = new Chip(label, label == m_selected, this);
         connect(chip, &Chip::clicked, this, [this, label] { emit chosen(label); });
+        chip->installEventFilter(this);
         m_layout->addWidget(chip);
         m_chips.append(chip);
     }
@@ -77,6 +80,35 @@ void CandidateChips::discardChips() {
     }
     m_chips.clear();
     m_showAll = nullptr;
+}
+
+bool CandidateChips::eventFilter(QObject* watched, QEvent* event) {
+    const qsizetype index = m_chips.indexOf(static_cast<Chip*>(watched));
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::FocusIn:
+        emit pointed(m_labels.at(index));
+        break;
+    case QEvent::Leave:
+    case QEvent::FocusOut: {
+        // The pointer may leave a chip that keeps the focus, and the other
+        // way round: what still points at a chip wins.
+        const auto stillPointed = std::find_if(m_chips.cbegin(), m_chips.cend(), [&](Chip* chip) {
+            return chip != watched
+                       ? chip->hasFocus() || chip->underMouse()
+                       : (event->type() == QEvent::Leave ? chip->hasFocus() : chip->underMouse());
+        });
+        emit pointed(stillPointed == m_chips.cend()
+                         ? QString()
+                         : m_labels.at(std::distance(m_chips.cbegin(), stillPointed)));
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CandidateChips::mark(const QString& selected) {

@@ -32,6 +32,12 @@ public:
 
 signals:
     void chosen(const QString& label);
+    // A chip came under the pointer or took the focus (its label), or the
+    // pointer and focus left the chips (empty).
+    void pointed(const QString& label);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showFirstChips();
