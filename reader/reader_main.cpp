@@ -105,8 +105,12 @@ int main(int argc, char* argv[]) {
         writeLine(qm::reader_protocol::progressLine(page, pages));
     };
     qm::DocumentReadResult result = qm::readDocumentWith(args.first(), options);
-    if (result.status == qm::DocumentReadStatus::Ok)
-        result.evidence = qm::locateEvidence(args.first(), result);
+    if (result.status == qm::DocumentReadStatus::Ok) {
+        // Where the candidates and the words are printed, for the preview.
+        const QList<qm::LocatedPage> pages = qm::locatedPages(args.first(), result);
+        result.evidence = qm::locateEvidenceIn(pages, result);
+        result.printedWords = qm::printedWordsOf(pages);
+    }
     writeLine(qm::reader_protocol::resultLine(result));
     return 0;
 }

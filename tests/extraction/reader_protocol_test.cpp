@@ -56,9 +56,12 @@ TEST(ReaderProtocol, ThePlacesOfTheCandidatesStayParallelToThem) {
                              {},
                              {{1, QRectF(200, 40, 5, 10)}, {1, QRectF(10, 52, 5, 10)}}};
     sent.evidence.vendor = {{1, QRectF(20, 21, 108, 11.5)}};
+    sent.printedWords = {{1, QRectF(158, 111, 35.5, 11.5), QStringLiteral("¥1,320")},
+                         {2, QRectF(10, 20, 30, 10), QStringLiteral("合計")}};
     const auto line = reader_protocol::parseLine(reader_protocol::resultLine(sent));
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(line->result.evidence, sent.evidence);
+    EXPECT_EQ(line->result.printedWords, sent.printedWords);
 
     // A line with fewer lists, or none, still gives one list per candidate.
     const auto shorter = reader_protocol::parseLine(

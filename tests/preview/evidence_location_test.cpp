@@ -121,6 +121,7 @@ TEST(EvidenceLocation, AmountsArePlacesWhereANumberHasTheirValue) {
         {"not in a phone number", {QStringLiteral("TEL 03-1320-5678")}, QStringLiteral("1320"), {}},
         {"not in a time", {QStringLiteral("12:30")}, QStringLiteral("30"), {}},
         {"not in a date", {QStringLiteral("2024.05.01")}, QStringLiteral("2024"), {}},
+        {"not in a date in words", {QStringLiteral("2024年5月1日")}, QStringLiteral("2024"), {}},
         {"not part of a longer number", {QStringLiteral("No.113200")}, QStringLiteral("1320"), {}},
         {"every place, in order",
          {QStringLiteral("合計 1,320"), QStringLiteral("カード 1320")},

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QString>
 
 namespace qm {
 
@@ -30,5 +31,17 @@ struct CandidateEvidence {
     EvidenceBoxes vendor;
     friend bool operator==(const CandidateEvidence&, const CandidateEvidence&) = default;
 };
+
+// A word printed on a page (the characters between spaces on one line) and
+// its box, as the places above: what a click or a drag over the preview
+// picks from the page.
+struct PrintedWord {
+    int page = 0;
+    QRectF rect;
+    QString text;
+    friend bool operator==(const PrintedWord&, const PrintedWord&) = default;
+};
+
+using PrintedWords = QList<PrintedWord>;
 
 } // namespace qm

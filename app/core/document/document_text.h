@@ -53,6 +53,9 @@ struct DocumentReadResult {
     // Ok only, when asked for (locateEvidence): where the candidates are
     // printed, for outlining them on the page.
     CandidateEvidence evidence;
+    // Ok only, with the evidence: the words of the pages it was looked for
+    // on, for picking a value from the page.
+    PrintedWords printedWords;
 };
 
 struct DocumentReadOptions {

@@ -108,6 +108,30 @@ EvidenceBoxes boxesFrom(const QJsonValue& value) {
     return boxes;
 }
 
+// Each word as [page, x, y, w, h, text], in points: a page holds hundreds.
+QJsonArray printedWordsArray(const PrintedWords& words) {
+    QJsonArray array;
+    for (const PrintedWord& word : words)
+        array.append(QJsonArray{word.page, roundedPoints(word.rect.x()),
+                                roundedPoints(word.rect.y()), roundedPoints(word.rect.width()),
+                                roundedPoints(word.rect.height()), word.text});
+    return array;
+}
+
+PrintedWords printedWordsFrom(const QJsonValue& value) {
+    PrintedWords words;
+    for (const QJsonValue& item : value.toArray()) {
+        const QJsonArray fields = item.toArray();
+        if (fields.size() != 6 || !fields[5].isString() || fields[0].toInt() < 1)
+            continue;
+        words.append({fields[0].toInt(),
+                      QRectF(fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(),
+                             fields[4].toDouble()),
+                      fields[5].toString()});
+    }
+    return words;
+}
+
 QJsonArray placesArray(const QList<EvidenceBoxes>& places) {
     QJsonArray array;
     for (const EvidenceBoxes& boxes : places)
@@ -157,7 +181,8 @@ QByteArray resultLine(const DocumentReadResult& result) {
         {QStringLiteral("vendorSource"), result.vendorSource},
         {QStringLiteral("recognition"), recognitionValue(result.recognition)},
         {QStringLiteral("words"), wordsArray(result.recognizedWords)},
-        {QStringLiteral("boxes"), evidenceObject(result.evidence)}});
+        {QStringLiteral("boxes"), evidenceObject(result.evidence)},
+        {QStringLiteral("printedWords"), printedWordsArray(result.printedWords)}});
 }
 
 QByteArray pageLine(const PagePreview& page) {
@@ -229,6 +254,7 @@ std::optional<Line> parseLine(const QByteArray& line) {
     result.evidence = {placesFrom(boxes.value(QStringLiteral("dates")), result.dates.size()),
                        placesFrom(boxes.value(QStringLiteral("amounts")), result.amounts.size()),
                        boxesFrom(boxes.value(QStringLiteral("vendor")))};
+    result.printedWords = printedWordsFrom(object.value(QStringLiteral("printedWords")));
     return parsed;
 }
 

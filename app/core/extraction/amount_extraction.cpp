@@ -3,6 +3,7 @@
 #include "core/extraction/field_extraction.h"
 #include "core/regex/ecma_regex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -52,6 +53,16 @@ const std::vector<AmountRule>& amountRules() {
     return compiled;
 }
 
+bool isDigit(QChar unit) {
+    return unit >= QLatin1Char('0') && unit <= QLatin1Char('9');
+}
+
+// A separator of dates, times and phone numbers: 2024-05-01, 12:30, 03-1234.
+bool joinsNumbers(QChar unit) {
+    return unit == QLatin1Char('-') || unit == QLatin1Char('/') || unit == QLatin1Char(':') ||
+           unit == QLatin1Char('.');
+}
+
 std::vector<const EcmaRegex*> amountPatterns() {
     std::vector<const EcmaRegex*> patterns;
     for (const AmountRule& rule : amountRules())
@@ -91,6 +102,46 @@ QList<Candidate> amountCandidates(const QString& text) {
 
 QStringList extractAmounts(const QString& text) {
     return candidateValues(amountCandidates(text));
+}
+
+QList<AmountPlace> amountPlaces(QStringView text) {
+    QList<AmountPlace> places;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (!isDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        QString digits;
+        while (i < size && (isDigit(text[i]) || (text[i] == QLatin1Char(',') && i + 1 < size &&
+                                                 isDigit(text[i + 1])))) {
+            if (isDigit(text[i]))
+                digits += text[i];
+            ++i;
+        }
+        if (i + 1 < size && text[i] == QLatin1Char('.') && isDigit(text[i + 1]))
+            for (++i; i < size && isDigit(text[i]); ++i) {
+            }
+        const bool joinedBefore =
+            start >= 2 && joinsNumbers(text[start - 1]) && isDigit(text[start - 2]);
+        const bool joinedAfter = i + 1 < size && joinsNumbers(text[i]) && isDigit(text[i + 1]);
+        while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+            digits.remove(0, 1);
+        if (!joinedBefore && !joinedAfter)
+            places.append({digits, start, i - start});
+    }
+    // The year and the day of a date written in words (2024年5月1日) are
+    // no amounts either.
+    const QList<DatePlace> dates = datePlaces(text);
+    places.removeIf([&](const AmountPlace& amount) {
+        return std::any_of(dates.begin(), dates.end(), [&](const DatePlace& date) {
+            return amount.start < date.start + date.length &&
+                   date.start < amount.start + amount.length;
+        });
+    });
+    return places;
 }
 
 } // namespace qm

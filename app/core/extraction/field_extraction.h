@@ -58,6 +58,22 @@ struct DatePlace {
 // overlap, the longest. For pointing at a candidate on the page. Pure, thread-safe.
 QList<DatePlace> datePlaces(QStringView text);
 
+// Where a number is printed as amounts are: its value as the candidates
+// give it (the digits of its whole part, thousands commas and cents aside)
+// and the characters that print it (cents included).
+struct AmountPlace {
+    QString value;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// Every number in the text that could be an amount, in text order: digits
+// with thousands commas and cents after a point. A number joined to another
+// by a date's, a time's or a phone number's separator (2024-05-01, 12:30,
+// 03-1234) is none, nor is one inside a date (2024年5月1日). For pointing at a candidate on the page, and for taking
+// one from it. Pure, thread-safe.
+QList<AmountPlace> amountPlaces(QStringView text);
+
 // Candidate amounts as decimal digits (positive, fits int64), distinct, in the
 // same order of base then extra rules. Pure, thread-safe.
 QList<Candidate> amountCandidates(const QString& text);

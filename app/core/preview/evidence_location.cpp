@@ -18,57 +18,6 @@
 namespace qm {
 namespace {
 
-bool isDigit(QChar unit) {
-    return unit >= QLatin1Char('0') && unit <= QLatin1Char('9');
-}
-
-// A separator of dates, times and phone numbers: 2024-05-01, 12:30, 03-1234.
-bool joinsNumbers(QChar unit) {
-    return unit == QLatin1Char('-') || unit == QLatin1Char('/') || unit == QLatin1Char(':') ||
-           unit == QLatin1Char('.');
-}
-
-struct NumberPlace {
-    QString value; // the integer part's digits without leading zeros
-    qsizetype start = 0;
-    qsizetype length = 0;
-};
-
-// The numbers printed on a page as amounts are: digits with thousands
-// commas, cents after a point left out of the value (as the amount rules
-// leave them out) but inside the place. A number joined to another by a
-// date's, a time's or a phone number's separator is none.
-QList<NumberPlace> numberPlaces(const QString& text) {
-    QList<NumberPlace> places;
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        if (!isDigit(text[i])) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        QString digits;
-        while (i < size && (isDigit(text[i]) || (text[i] == QLatin1Char(',') && i + 1 < size &&
-                                                 isDigit(text[i + 1])))) {
-            if (isDigit(text[i]))
-                digits += text[i];
-            ++i;
-        }
-        if (i + 1 < size && text[i] == QLatin1Char('.') && isDigit(text[i + 1]))
-            for (++i; i < size && isDigit(text[i]); ++i) {
-            }
-        const bool joinedBefore =
-            start >= 2 && joinsNumbers(text[start - 1]) && isDigit(text[start - 2]);
-        const bool joinedAfter = i + 1 < size && joinsNumbers(text[i]) && isDigit(text[i + 1]);
-        while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
-            digits.remove(0, 1);
-        if (!joinedBefore && !joinedAfter)
-            places.append({digits, start, i - start});
-    }
-    return places;
-}
-
 // The text without white space, case folded, and where each of its units
 // stands in the text: names are found across the spaces a layout put in.
 struct CompactText {
@@ -201,25 +150,30 @@ CandidateEvidence locateEvidenceIn(const QList<LocatedPage>& pages,
     for (const LocatedPage& page : pages) {
         for (const DatePlace& place : datePlaces(page.text))
             dates.add(place.date, page.boxesOf(place.start, place.length));
-        for (const NumberPlace& place : numberPlaces(page.text))
+        for (const AmountPlace& place : amountPlaces(page.text))
             amounts.add(place.value, page.boxesOf(place.start, place.length));
     }
     return {dates.take(), amounts.take(), vendorPlace(pages, reading.vendor)};
 }
 
-CandidateEvidence locateEvidence(const QString& path, const DocumentReadResult& reading) {
+QList<LocatedPage> locatedPages(const QString& path, const DocumentReadResult& reading) {
     if (reading.status != DocumentReadStatus::Ok)
         return {};
     try {
         const QByteArray bytes = readDocumentFile(path);
-        return locateEvidenceIn(documentKindOf(path) == DocumentKind::Image
-                                    ? imagePages(bytes, reading.recognizedWords)
-                                    : pdfPages(bytes, reading.recognizedWords),
-                                reading);
+        return documentKindOf(path) == DocumentKind::Image
+                   ? imagePages(bytes, reading.recognizedWords)
+                   : pdfPages(bytes, reading.recognizedWords);
     } catch (const std::exception&) {
-        // Only the outlines are missing; the reading stands.
         return {};
     }
+}
+
+PrintedWords printedWordsOf(const QList<LocatedPage>& pages) {
+    PrintedWords words;
+    for (const LocatedPage& page : pages)
+        words.append(page.words());
+    return words;
 }
 
 } // namespace qm

@@ -22,11 +22,15 @@ inline constexpr int maxPlacesPerCandidate = 4;
 CandidateEvidence locateEvidenceIn(const QList<LocatedPage>& pages,
                                    const DocumentReadResult& reading);
 
-// The places of an Ok reading of the document at `path` in its first pages
-// (those the preview shows): the text layer's glyph boxes, and the words the
-// recogniser read on the pages without text and on images. Reads the file
-// again; call it where the reading ran (the reader process), off the UI
-// thread. An empty result when the file cannot be read any more.
-CandidateEvidence locateEvidence(const QString& path, const DocumentReadResult& reading);
+// The first pages (those the preview shows) of the document at `path`, read
+// Ok as `reading`, with the places of their characters: the text layer's
+// glyph boxes, and the words the recogniser read on the pages without text
+// and on images. Reads the file again; call it where the reading ran (the
+// reader process), off the UI thread. None when the file cannot be read any
+// more: only the outlines are missing then.
+QList<LocatedPage> locatedPages(const QString& path, const DocumentReadResult& reading);
+
+// Every word of the pages, for picking values from them.
+PrintedWords printedWordsOf(const QList<LocatedPage>& pages);
 
 } // namespace qm

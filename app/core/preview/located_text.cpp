@@ -104,6 +104,27 @@ EvidenceBoxes LocatedPage::boxesOf(qsizetype start, qsizetype length) const {
     return parts;
 }
 
+PrintedWords LocatedPage::words() const {
+    PrintedWords found;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool inWord = i < text.size() && !text[i].isSpace();
+        if (inWord && start < 0)
+            start = i;
+        if (inWord || start < 0)
+            continue;
+        // A word runs over one line: its parts, were there several, are one
+        // word to pick all the same.
+        QRectF rect;
+        for (const EvidenceBox& part : boxesOf(start, i - start))
+            rect = rect.united(part.rect);
+        if (!rect.isNull())
+            found.append({page, rect, text.mid(start, i - start)});
+        start = -1;
+    }
+    return found;
+}
+
 LocatedPage locatedTextLayer(poppler::page& page, int pageNumber) {
     LocatedPageBuilder builder(pageNumber);
     bool spacedFromLast = false;

@@ -28,6 +28,9 @@ struct LocatedPage {
     // The boxes of text[start, start + length): one per line the stretch
     // runs over, each the union of its glyphs' boxes.
     EvidenceBoxes boxesOf(qsizetype start, qsizetype length) const;
+    // The page's words (runs without white space) with their boxes, in
+    // text order.
+    PrintedWords words() const;
 };
 
 // The text layer of a PDF page, from its glyph boxes: words in poppler's

@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -311,6 +312,17 @@ void MainPage::buildBody() {
     connect(m_preview, &ReceiptPreviewPanel::leftHandleDragged, this,
             &MainPage::resizePreviewFromLeft);
     connect(m_preview, &ReceiptPreviewPanel::pageDoubleClicked, this, &MainPage::zoomPreview);
+    connect(m_preview, &ReceiptPreviewPanel::pageClicked, this,
+            [this](QPoint position, QPoint screenPosition) {
+                const EvidenceBox at = m_preview->viewer()->pagePointAt(position);
+                offerPrintedValue(pickAt(m_printedWords, at.page, at.rect.topLeft()),
+                                  screenPosition);
+            });
+    connect(m_preview, &ReceiptPreviewPanel::pageAreaDragged, this,
+            [this](const QRect& area, QPoint screenPosition) {
+                const EvidenceBox on = m_preview->viewer()->pageAreaOf(area);
+                offerPrintedValue(pickIn(m_printedWords, on.page, on.rect), screenPosition);
+            });
     connect(m_preview, &ReceiptPreviewPanel::fitClicked, this, &MainPage::fitPreview);
     connect(m_preview, &ReceiptPreviewPanel::closeClicked, this,
             [this] { setState([this] { m_showPreview = false; }); });
@@ -635,6 +647,7 @@ void MainPage::openLedger() {
 
 void MainPage::clearDocumentValues() {
     m_evidence = {};
+    m_printedWords = {};
     m_pointed.reset();
     m_dateCandidates = {};
     m_amountCandidates = {};
@@ -676,6 +689,7 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
         m_documentText = result.message;
         m_recognizedWords = result.recognizedWords;
         m_evidence = {result.dates, result.amounts, result.vendor, result.evidence};
+        m_printedWords = result.printedWords;
         m_dateCandidates = result.dates;
         m_amountCandidates = result.amounts;
         m_selectedDate = result.dates.value(0);
@@ -728,6 +742,39 @@ void MainPage::pointAt(EvidenceKind kind, const QString& value) {
         else
             m_pointed = PointedCandidate{kind, value};
     });
+}
+
+void MainPage::offerPrintedValue(const PrintedPick& pick, QPoint screenPosition) {
+    if (pick.isEmpty()) {
+        m_preview->viewer()->setSelection({});
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("printedValueMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // What was picked, so that a wrong word is seen before it is used.
+    menu->addSection(pick.text.size() > 40 ? pick.text.left(39) + QChar(u'…') : pick.text);
+    QAction* asAmount = menu->addAction(QStringLiteral("金額にする"), this, [this, pick] {
+        m_amountController->setText(pick.amount);
+        onAmountEdited(pick.amount);
+    });
+    asAmount->setEnabled(!pick.amount.isEmpty());
+    QAction* asDate = menu->addAction(QStringLiteral("日付にする"), this, [this, pick] {
+        m_dateController->setText(pick.date);
+        onDateEdited(pick.date);
+    });
+    asDate->setEnabled(!pick.date.isEmpty());
+    menu->addAction(QStringLiteral("取引先にする"), this, [this, pick] {
+        const QString vendor = pick.text.trimmed();
+        m_vendorController->setText(vendor);
+        setState([&] { m_selectedVendor = vendor; });
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_preview->viewer()->setSelection({}); });
+    // The action the pick most likely means comes first under the pointer.
+    menu->setActiveAction(!pick.amount.isEmpty() ? asAmount
+                          : !pick.date.isEmpty() ? asDate
+                                                 : menu->actions().last());
+    menu->popup(screenPosition);
 }
 
 void MainPage::onDateFieldClicked() {

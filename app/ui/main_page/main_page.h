@@ -4,6 +4,7 @@
 #include "services/app_services.h"
 #include "ui/main_page/evidence_outlines.h"
 #include "ui/main_page/main_page_controller.h"
+#include "ui/main_page/printed_value_pick.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -138,6 +139,9 @@ private:
     void chooseDate(const QString& date);
     void chooseAmount(const QString& amount);
     void pointAt(EvidenceKind kind, const QString& value);
+    // A value clicked or dragged over in the preview: a menu under the
+    // pointer puts it into the field chosen, as if typed there.
+    void offerPrintedValue(const PrintedPick& pick, QPoint screenPosition);
     void pickVendor();
 
     // Save folder.
@@ -190,6 +194,7 @@ private:
     // What reading proposed and where it is printed, for the preview's
     // outlines; and the candidate chip pointed at, if any.
     ReadEvidence m_evidence;
+    PrintedWords m_printedWords;
     std::optional<PointedCandidate> m_pointed;
     bool m_showPreview = false;
     QPointF m_previewPosition{24, 100};

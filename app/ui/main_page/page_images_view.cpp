@@ -122,6 +122,33 @@ QRectF PageImagesView::boxRect(const EvidenceBox& box) const {
     return QRectF(page.topLeft() + box.rect.topLeft() * scale, box.rect.size() * scale);
 }
 
+EvidenceBox PageImagesView::pagePointAt(QPoint position) const {
+    const double scale = zoom();
+    for (int i = 0; i < m_pages.pages().size(); ++i) {
+        const QRect page = pageRect(i);
+        if (page.contains(position) && scale > 0)
+            return {i + 1, QRectF(QPointF(position - page.topLeft()) / scale, QSizeF())};
+    }
+    return {};
+}
+
+EvidenceBox PageImagesView::pageAreaOf(const QRect& area) const {
+    const EvidenceBox centre = pagePointAt(area.center());
+    if (centre.page == 0)
+        return {};
+    const QRect page = pageRect(centre.page - 1);
+    const double scale = zoom();
+    return {centre.page,
+            QRectF(QPointF(area.topLeft() - page.topLeft()) / scale, QSizeF(area.size()) / scale)};
+}
+
+void PageImagesView::setSelection(const QRect& area) {
+    if (area == m_selection)
+        return;
+    m_selection = area;
+    viewport()->update();
+}
+
 bool PageImagesView::revealHighlighted() {
     for (const PageOutline& outline : std::as_const(m_outlines)) {
         if (!outline.highlighted || outline.boxes.isEmpty())
@@ -202,6 +229,13 @@ void PageImagesView::paintEvent(QPaintEvent*) {
             painter.drawImage(target, m_pages.pages()[i].image);
     }
     paintOutlines(painter);
+    if (!m_selection.isEmpty()) {
+        QColor fill = palette().highlight().color();
+        painter.setPen(QPen(fill, 1, Qt::DashLine));
+        fill.setAlpha(50);
+        painter.setBrush(fill);
+        painter.drawRect(m_selection);
+    }
 }
 
 } // namespace qm

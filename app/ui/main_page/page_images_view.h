@@ -49,6 +49,15 @@ public:
     // not drawn.
     QRectF boxRect(const EvidenceBox& box) const;
 
+    // The page (from 1) under a viewport position and the point on it in
+    // PDF points; page 0 when no drawn page is there.
+    EvidenceBox pagePointAt(QPoint position) const;
+    // A rectangle in the viewport on the page under its centre, in points.
+    EvidenceBox pageAreaOf(const QRect& area) const;
+    // A rectangle being dragged over the pages to pick text; empty: none.
+    void setSelection(const QRect& area);
+    QRect selection() const { return m_selection; }
+
     static constexpr int margin = 8;
     static constexpr int spacing = 8;
 
@@ -73,6 +82,7 @@ private:
     // The page in the middle of the view: the one "fit" fits.
     int m_currentPage = 0;
     QList<PageOutline> m_outlines;
+    QRect m_selection;
     bool m_revealPending = false;
 };
 

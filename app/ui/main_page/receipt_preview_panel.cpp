@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -181,6 +182,11 @@ void ReceiptPreviewPanel::paintEvent(QPaintEvent*) {
                      theme::previewBackdrop());
 }
 
+namespace {
+// A press that moves less than this is a click.
+constexpr int dragStart = 4;
+} // namespace
+
 bool ReceiptPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     const bool isHeader = watched == m_header;
     const bool isRight = watched == m_rightHandle;
@@ -198,15 +204,28 @@ bool ReceiptPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || (isPage && !m_zoomed)) {
+        if (mouse->button() != Qt::LeftButton) {
             break;
         }
+        if (isPage) {
+            m_pagePress = mouse->position().toPoint();
+            m_pageDragged = false;
+        }
         m_lastDragPoint = mouse->globalPosition();
-        m_panning = isPage;
+        m_panning = isPage && m_zoomed;
         return true;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (isPage && m_pagePress && (mouse->buttons() & Qt::LeftButton)) {
+            m_pageDragged =
+                m_pageDragged ||
+                (mouse->position().toPoint() - *m_pagePress).manhattanLength() >= dragStart;
+            if (m_pageDragged && !m_zoomed) {
+                m_view->setSelection(QRect(*m_pagePress, mouse->position().toPoint()).normalized());
+                return true;
+            }
+        }
         if (!(mouse->buttons() & Qt::LeftButton) || (isPage && !m_panning)) {
             break;
         }
@@ -223,9 +242,20 @@ bool ReceiptPreviewPanel::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
         m_panning = false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!isPage || !m_pagePress || mouse->button() != Qt::LeftButton)
+            break;
+        const QPoint pressedAt = *std::exchange(m_pagePress, std::nullopt);
+        const QPoint screen = mouse->globalPosition().toPoint();
+        if (!m_pageDragged)
+            emit pageClicked(pressedAt, screen);
+        else if (!m_zoomed)
+            emit pageAreaDragged(QRect(pressedAt, mouse->position().toPoint()).normalized(),
+                                 screen);
         break;
+    }
     default:
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -37,6 +38,11 @@ signals:
     void rightHandleDragged(const QPointF& delta);
     void leftHandleDragged(const QPointF& delta);
     void pageDoubleClicked();
+    // A click on the pages (no drag), and a rectangle dragged over them
+    // (unzoomed: zoomed, a drag pans), in the viewer's viewport; where the
+    // pointer was let go, on the screen.
+    void pageClicked(QPoint position, QPoint screenPosition);
+    void pageAreaDragged(const QRect& area, QPoint screenPosition);
     void fitClicked();
     void closeClicked();
 
@@ -56,6 +62,9 @@ private:
     QWidget* m_leftHandle = nullptr;
     QPointF m_lastDragPoint;
     bool m_panning = false;
+    // A press on the pages: where, and whether it has turned into a drag.
+    std::optional<QPoint> m_pagePress;
+    bool m_pageDragged = false;
 };
 
 } // namespace qm
