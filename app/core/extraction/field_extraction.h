@@ -70,8 +70,8 @@ struct AmountPlace {
 // Every number in the text that could be an amount, in text order: digits
 // with thousands commas and cents after a point. A number joined to another
 // by a date's, a time's or a phone number's separator (2024-05-01, 12:30,
-// 03-1234) is none, nor is one inside a date (2024年5月1日). For pointing at a candidate on the page, and for taking
-// one from it. Pure, thread-safe.
+// 03-1234) is none, nor is one inside a date (2024年5月1日). For pointing
+// at a candidate on the page, and for taking one from it. Pure, thread-safe.
 QList<AmountPlace> amountPlaces(QStringView text);
 
 // Candidate amounts as decimal digits (positive, fits int64), distinct, in the
