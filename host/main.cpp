@@ -1,11 +1,12 @@
-// quillmarsh: opens the top-level window, starts the UI engine with the app
-// library from the data folder and runs the message loop until the window
-// is closed.
+// quillmarsh: opens the top-level window where it was last closed, starts
+// the UI engine with the app library from the data folder and runs the
+// message loop until the window is closed.
 
 #include "command_line.h"
 #include "debug_console.h"
 #include "engine_project.h"
 #include "host_window.h"
+#include "placement_store.h"
 
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #endif
 
 #include <cstdlib>
+#include <optional>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // A console only for a program started from one, or under a debugger.
@@ -26,7 +28,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     project.setEntryArguments(CommandLineArgumentsUtf8());
 
     HostWindow window(project);
-    if (!window.Create(L"quillmarsh", Win32Window::Point{10, 10}, Win32Window::Size{1280, 720}))
+    window.SetPlacementSaver(SaveWindowPlacement);
+    const std::optional<WindowPlacement> lastPlacement = LoadWindowPlacement();
+    const bool created = lastPlacement ? window.Create(L"quillmarsh", *lastPlacement)
+                                       : window.Create(L"quillmarsh", Win32Window::Point{10, 10},
+                                                       Win32Window::Size{1280, 720});
+    if (!created)
         return EXIT_FAILURE;
     window.SetQuitWhenClosed(true);
 

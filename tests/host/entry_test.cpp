@@ -5,26 +5,46 @@
 #include <qm_win32/qt_bridge.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <cstdlib>
+#include <optional>
+#include <string>
 
-constexpr int SW_SHOWMINIMIZED = 2;
+namespace {
 
 class EntryTest : public testing::Test {
 protected:
-    void SetUp() override { fake_engine::reset(); }
+    // The program keeps its window's placement in the user's configuration
+    // folder: here one of the test's own, empty at the start.
+    void SetUp() override {
+        fake_engine::reset();
+        ASSERT_TRUE(configHome_.isValid());
+        if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
+            previousConfigHome_ = previous;
+        setenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit().constData(), 1);
+    }
     void TearDown() override {
         fake_engine::reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (previousConfigHome_)
+            setenv("XDG_CONFIG_HOME", previousConfigHome_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     static int runEntry() {
         return wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWMINIMIZED);
     }
+
+    QTemporaryDir configHome_;
+    std::optional<std::string> previousConfigHome_;
 };
 
 TEST_F(EntryTest, ShowsTheWindowAtTheFirstFrameAndEndsWithZeroWhenItIsClosed) {
@@ -34,7 +54,8 @@ TEST_F(EntryTest, ShowsTheWindowAtTheFirstFrameAndEndsWithZeroWhenItIsClosed) {
         bool visibleAfterFrame = false;
         bool minimized = true;
         QString title;
-        QRect geometry;
+        QRect outerFrame;
+        QRect workArea;
     } seen;
     QTimer::singleShot(0, [&seen] {
         QWidget* frame = fake_engine::state().view->window();
@@ -43,7 +64,10 @@ TEST_F(EntryTest, ShowsTheWindowAtTheFirstFrameAndEndsWithZeroWhenItIsClosed) {
         seen.visibleAfterFrame = frame->isVisible();
         seen.minimized = frame->isMinimized();
         seen.title = frame->windowTitle();
-        seen.geometry = frame->geometry();
+        seen.outerFrame = frame->windowHandle()->frameGeometry();
+        // The screen the window asked to open on (at 10,10), whichever of
+        // the two the platform calls primary.
+        seen.workArea = QGuiApplication::screenAt(QPoint(10, 10))->availableGeometry();
         frame->close();
     });
 
@@ -53,7 +77,10 @@ TEST_F(EntryTest, ShowsTheWindowAtTheFirstFrameAndEndsWithZeroWhenItIsClosed) {
     // Shown normally whatever show command the program got.
     EXPECT_FALSE(seen.minimized);
     EXPECT_EQ(seen.title, QStringLiteral("quillmarsh"));
-    EXPECT_EQ(seen.geometry, QRect(10, 10, 1280, 720));
+    // 1280 x 720 asked for on the 1280 x 720 screen of
+    // test_screens.json: the frame around it is fitted to the screen.
+    EXPECT_EQ(seen.workArea, QRect(0, 0, 1280, 720));
+    EXPECT_EQ(seen.outerFrame, seen.workArea);
     EXPECT_EQ(fake_engine::state().entryArguments, (std::vector<std::string>{"a", "b c"}));
     EXPECT_EQ(fake_engine::state().appLibraryPath, L"data\\app.so");
     EXPECT_TRUE(fake_engine::hasEvent("controller destroyed"));

@@ -2,15 +2,19 @@
 
 #include <host_window.h>
 #include <window_class_registry.h>
+#include <window_placement.h>
 
 #include <qm_win32/qt_bridge.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -26,10 +30,14 @@ std::ostream& operator<<(std::ostream& out, const RectValues& r) {
     return out << "(" << r.left << ", " << r.top << ") " << r.width << "x" << r.height;
 }
 
+RectValues valuesOf(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
 RectValues windowRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return valuesOf(r);
 }
 
 QWidget* widget(HWND window) {
@@ -70,9 +78,8 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    bool create(HostWindow& window) {
-        return window.Create(L"quillmarsh", Win32Window::Point{10, 10},
-                             Win32Window::Size{1280, 720});
+    bool create(HostWindow& window, Win32Window::Point origin = {10, 10}) {
+        return window.Create(L"quillmarsh", origin, Win32Window::Size{1280, 720});
     }
 
     EngineProject project_{L"data"};
@@ -85,7 +92,8 @@ TEST_P(HostWindowDpiTest, ScalesOriginAndOuterSizeAndTruncates) {
     const auto [dpi, expected] = GetParam();
     fake_engine::state().dpi = dpi;
     HostWindow window(project_);
-    ASSERT_TRUE(create(window));
+    // On the large screen (test_screens.json), where every size fits.
+    ASSERT_TRUE(create(window, Win32Window::Point{1290, 10}));
 
     EXPECT_EQ(windowRect(window.GetHandle()), expected);
     // The engine's view is made at exactly the client size.
@@ -95,9 +103,92 @@ TEST_P(HostWindowDpiTest, ScalesOriginAndOuterSizeAndTruncates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MonitorDpi, HostWindowDpiTest,
-                         testing::Values(std::make_tuple(96u, RectValues{10, 10, 1280, 720}),
-                                         std::make_tuple(120u, RectValues{12, 12, 1600, 900}),
-                                         std::make_tuple(144u, RectValues{15, 15, 1920, 1080})));
+                         testing::Values(std::make_tuple(96u, RectValues{1290, 10, 1280, 720}),
+                                         std::make_tuple(120u, RectValues{1612, 12, 1600, 900}),
+                                         std::make_tuple(144u, RectValues{1935, 15, 1920, 1080})));
+
+// The screens of test_screens.json: "small" 1280 x 720 at (0, 0), "large"
+// 3840 x 2160 to its right. Placements in physical pixels, at 96 DPI.
+struct FitCase {
+    const char* label;
+    RECT placement;
+    QPoint onScreen;    // a point of the screen the window must open on
+    bool fillsWorkArea; // the frame covers that screen's work area
+    QSize clientSize;   // otherwise the client area keeps this size
+};
+
+TEST_F(HostWindowTest, ShowsItsWholeFrameOnTheWorkAreaOfOneScreen) {
+    const FitCase cases[] = {
+        {"the default size on a screen of that size", {10, 10, 1290, 730}, {0, 0}, true, {}},
+        {"larger than any screen", {0, 0, 9000, 9000}, {1280, 0}, true, {}},
+        {"far right of every screen", {20000, 20000, 20800, 20500}, {1280, 0}, false, {800, 500}},
+        {"far left of every screen", {-5000, 100, -4200, 600}, {0, 0}, false, {800, 500}},
+        {"mostly on the large screen", {1000, 100, 1900, 600}, {1280, 0}, false, {900, 500}},
+        {"too small to use", {100, 100, 101, 101}, {0, 0}, false, {640, 400}},
+    };
+    for (const FitCase& c : cases) {
+        fake_engine::reset();
+        HostWindow window(project_);
+        ASSERT_TRUE(window.Create(L"quillmarsh", WindowPlacement{c.placement, false})) << c.label;
+        fake_engine::presentFrame();
+        const QWindow* shown = widget(window.GetHandle())->windowHandle();
+        ASSERT_NE(shown, nullptr) << c.label;
+        const QScreen* screen = QGuiApplication::screenAt(c.onScreen);
+        ASSERT_NE(screen, nullptr) << c.label;
+        const QRect frame = shown->frameGeometry();
+        const QRect available = screen->availableGeometry();
+        // Without a frame around the client area this would check nothing.
+        EXPECT_NE(frame, shown->geometry()) << c.label;
+        EXPECT_TRUE(available.contains(frame))
+            << c.label << ": frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+            << frame.height();
+        if (c.fillsWorkArea)
+            EXPECT_EQ(frame, available) << c.label;
+        else
+            EXPECT_EQ(shown->geometry().size(), c.clientSize) << c.label;
+    }
+}
+
+TEST_F(HostWindowTest, ClosingHandsTheNormalPlacementToTheSaverOnceShown) {
+    const RECT normal{200, 100, 1000, 600};
+    struct Case {
+        const char* label;
+        bool openMaximized;
+        bool shown;
+        std::vector<int> showCommands; // what the user does before closing
+        bool savedMaximized;
+    };
+    const Case cases[] = {
+        {"never shown", false, false, {}, false},
+        {"left as it opened", false, true, {}, false},
+        {"maximized by the user", false, true, {SW_SHOWMAXIMIZED}, true},
+        {"opened maximized", true, true, {}, true},
+        {"minimized while maximized", false, true, {SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED}, true},
+    };
+    for (const Case& c : cases) {
+        fake_engine::reset();
+        std::vector<WindowPlacement> saved;
+        HostWindow window(project_);
+        window.SetPlacementSaver(
+            [&saved](const WindowPlacement& placement) { saved.push_back(placement); });
+        ASSERT_TRUE(window.Create(L"quillmarsh", WindowPlacement{normal, c.openMaximized}))
+            << c.label;
+        if (c.shown)
+            fake_engine::presentFrame();
+        EXPECT_EQ(IsZoomed(window.GetHandle()) != FALSE, c.openMaximized) << c.label;
+        for (const int command : c.showCommands)
+            ShowWindow(window.GetHandle(), command);
+
+        DestroyWindow(window.GetHandle());
+        if (!c.shown) {
+            EXPECT_TRUE(saved.empty()) << c.label;
+            continue;
+        }
+        ASSERT_EQ(saved.size(), 1u) << c.label;
+        EXPECT_EQ(valuesOf(saved[0].normal), valuesOf(normal)) << c.label;
+        EXPECT_EQ(saved[0].maximized, c.savedMaximized) << c.label;
+    }
+}
 
 TEST_F(HostWindowTest, StaysHiddenUntilTheFirstFrameThenShowsOnce) {
     HostWindow window(project_);

@@ -4,8 +4,9 @@
 # observations: window rectangle at 96 DPI, hidden until the first frame and
 # shown after it, the view covering the client area (also after a resize),
 # the plug-ins registered in order, closing ends with 0, a failing engine
-# gives "Failed to create view controller." and 1, and the arguments arrive
-# as UTF-8 without the program path.
+# gives "Failed to create view controller." and 1, the arguments arrive as
+# UTF-8 without the program path, and the window opens where it was last
+# closed (kept in the registry), on the screen even when that was far off it.
 # Usage: tests/host/wine_host_check.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -144,6 +145,21 @@ check "failing engine prints the message" \
     has_line "$run_dir/failing.err.txt" "Failed to create view controller."
 check "no frame and no window shown when the engine fails" \
     bash -c "! grep -q first-frame '$run_dir/failing.log'"
+
+# The normal run was resized to 900 x 500 before it closed; the registry
+# keeps that for the next start. A placement far off the 1600 x 1200 screen
+# opens on it, at its size.
+touch "$run_dir/data/app.so"
+run_host restored
+check "the next start opens where the last one was closed" \
+    has_line "$run_dir/restored.log" \
+    "first-frame before-callback host-visible=0 host-rect=10 10 900 500 view-covers-client=1"
+"$wine" reg add 'HKCU\Software\quillmarsh\quillmarsh' /v WindowPlacement /t REG_SZ \
+    /d "x=5000 y=4000 width=900 height=500 maximized=0" /f >/dev/null 2>&1
+run_host off-screen
+check "a placement far off the screen opens on it, at its size" \
+    has_line "$run_dir/off-screen.log" \
+    "first-frame before-callback host-visible=0 host-rect=700 700 900 500 view-covers-client=1"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

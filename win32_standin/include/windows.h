@@ -11,7 +11,10 @@
 //   Windows.
 // - Coordinates are physical pixels: Qt's device-independent pixels times the
 //   screen's device pixel ratio. Window rectangles are the client area; the
-//   window manager adds its frame outside.
+//   window manager adds its frame outside. DwmGetWindowAttribute's
+//   DWMWA_EXTENDED_FRAME_BOUNDS gives that frame as far as the window manager
+//   has told it: not before the window is first shown, and under X11 only
+//   once the window manager has framed the mapped window.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +89,25 @@ typedef struct tagRECT {
     LONG bottom;
 } RECT;
 typedef RECT* LPRECT;
+typedef const RECT* LPCRECT;
+
+typedef struct tagMONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+} MONITORINFO;
+typedef MONITORINFO* LPMONITORINFO;
+
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT;
+typedef WINDOWPLACEMENT* LPWINDOWPLACEMENT;
 
 typedef struct tagMSG {
     HWND hwnd;
@@ -178,8 +200,12 @@ typedef struct tagCREATESTRUCTW {
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
 #define SW_SHOW 5
 #define SW_SHOWDEFAULT 10
+
+#define WPF_RESTORETOMAXIMIZED 0x0002
 
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
@@ -189,6 +215,7 @@ typedef struct tagCREATESTRUCTW {
 #define MONITOR_DEFAULTTONULL 0x00000000
 #define MONITOR_DEFAULTTOPRIMARY 0x00000001
 #define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
 
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
 
@@ -210,10 +237,16 @@ typedef struct tagCREATESTRUCTW {
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)
+#define E_INVALIDARG ((HRESULT)0x80070057)
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
 
 // Registry
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
 #define RRF_RT_REG_DWORD 0x00000010
+
+// Desktop window manager
+#define DWMWA_EXTENDED_FRAME_BOUNDS 9
 
 // Console
 #define ATTACH_PARENT_PROCESS ((DWORD)-1)
@@ -243,6 +276,9 @@ QM_WIN32_API BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int 
                                       int height, UINT flags);
 QM_WIN32_API BOOL WINAPI ShowWindow(HWND window, int command);
 QM_WIN32_API BOOL WINAPI IsWindowVisible(HWND window);
+QM_WIN32_API BOOL WINAPI IsZoomed(HWND window);
+QM_WIN32_API BOOL WINAPI IsIconic(HWND window);
+QM_WIN32_API BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 QM_WIN32_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 QM_WIN32_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 QM_WIN32_API HWND WINAPI SetFocus(HWND window);
@@ -251,6 +287,8 @@ QM_WIN32_API int WINAPI GetWindowTextW(HWND window, LPWSTR text, int maxCount);
 QM_WIN32_API HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 QM_WIN32_API HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 QM_WIN32_API HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
+QM_WIN32_API HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags);
+QM_WIN32_API BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
 
 // Message loop
 QM_WIN32_API BOOL WINAPI GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
@@ -287,6 +325,8 @@ QM_WIN32_API void WINAPI CoUninitialize(void);
 QM_WIN32_API LSTATUS WINAPI RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR value, DWORD flags,
                                          LPDWORD type, LPVOID data, LPDWORD dataSize);
 QM_WIN32_API HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value,
+                                                  DWORD valueSize);
+QM_WIN32_API HRESULT WINAPI DwmGetWindowAttribute(HWND window, DWORD attribute, LPVOID value,
                                                   DWORD valueSize);
 
 // C runtime pieces of the Windows CRT that the host uses

@@ -140,7 +140,7 @@ LSTATUS WINAPI RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR value, DWORD flags
 HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD valueSize) {
     QWidget* widget = qm::win32::widgetFromHandle(window);
     if (widget == nullptr || value == nullptr || valueSize != sizeof(BOOL))
-        return static_cast<HRESULT>(0x80070057); // E_INVALIDARG
+        return E_INVALIDARG;
     if (attribute == kImmersiveDarkModeAttribute)
         widget->setProperty(kDarkTitleBarProperty, *static_cast<const BOOL*>(value));
     return S_OK;

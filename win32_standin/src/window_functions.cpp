@@ -1,4 +1,4 @@
-// Window classes and windows over Qt widgets.
+// Window classes and windows over Qt widgets, monitors over Qt's screens.
 
 #include "native_window.h"
 #include "process_state.h"
@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -55,6 +57,72 @@ void fillRect(LPRECT rect, const QRect& logical, qreal ratio) {
     rect->top = toPhysical(logical.top(), ratio);
     rect->right = rect->left + toPhysical(logical.width(), ratio);
     rect->bottom = rect->top + toPhysical(logical.height(), ratio);
+}
+
+QRect physicalRect(const QRect& logical, qreal ratio) {
+    return {toPhysical(logical.x(), ratio), toPhysical(logical.y(), ratio),
+            toPhysical(logical.width(), ratio), toPhysical(logical.height(), ratio)};
+}
+
+// Far beyond any screen, and small enough that QRect's sums stay in range.
+int clampCoordinate(LONG value) {
+    return std::clamp<LONG>(value, -(1 << 28), 1 << 28);
+}
+
+// The frame a window manager draws around a top-level window, as far as Qt
+// has been told it: none before the window has a platform window, and under
+// X11 none until the window manager has framed it.
+QMargins frameMarginsOf(const QWidget* widget) {
+    const QWindow* window = widget->isWindow() ? widget->windowHandle() : nullptr;
+    if (window == nullptr || window->handle() == nullptr)
+        return {};
+    return window->frameMargins();
+}
+
+// The screen that holds the largest part of `physical`; when none holds any
+// of it, the one `flags` asks for.
+QScreen* screenFor(const QRect& physical, DWORD flags) {
+    QScreen* largest = nullptr;
+    qint64 largestArea = 0;
+    QScreen* nearest = nullptr;
+    qint64 nearestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = physicalRect(screen->geometry(), screen->devicePixelRatio());
+        const QRect common = area.intersected(physical);
+        const qint64 commonArea = qint64{common.width()} * common.height();
+        if (!common.isEmpty() && commonArea > largestArea) {
+            largest = screen;
+            largestArea = commonArea;
+        }
+        const qint64 dx = std::max({qint64{area.left()} - physical.right(), qint64{0},
+                                    qint64{physical.left()} - area.right()});
+        const qint64 dy = std::max({qint64{area.top()} - physical.bottom(), qint64{0},
+                                    qint64{physical.top()} - area.bottom()});
+        const qint64 distance = dx * dx + dy * dy;
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = screen;
+            nearestDistance = distance;
+        }
+    }
+    if (largest != nullptr)
+        return largest;
+    if (flags == MONITOR_DEFAULTTOPRIMARY)
+        return QGuiApplication::primaryScreen();
+    if (flags == MONITOR_DEFAULTTONEAREST)
+        return nearest;
+    return nullptr;
+}
+
+// Workspace coordinates, which GetWindowPlacement gives as on Windows, start
+// at the top-left corner of the primary monitor's work area; the primary
+// monitor is the one at (0, 0) there.
+QPoint workspaceOrigin() {
+    const QScreen* primary = screenFor(QRect(0, 0, 1, 1), MONITOR_DEFAULTTOPRIMARY);
+    if (primary == nullptr)
+        return {};
+    const qreal ratio = primary->devicePixelRatio();
+    const QPoint corner = primary->availableGeometry().topLeft();
+    return {toPhysical(corner.x(), ratio), toPhysical(corner.y(), ratio)};
 }
 
 // Icons: resource identifiers name PNG files that the program embeds with
@@ -236,10 +304,14 @@ BOOL WINAPI SetWindowPos(HWND window, HWND, int x, int y, int width, int height,
         return FALSE;
     }
     const QRect wanted = logicalRect(widget, x, y, width, height);
+    // The client area, as for MoveWindow: QWidget::move would put a window's
+    // frame at the position.
+    QRect placed = widget->geometry();
     if ((flags & SWP_NOMOVE) == 0)
-        widget->move(wanted.topLeft());
+        placed.moveTopLeft(wanted.topLeft());
     if ((flags & SWP_NOSIZE) == 0)
-        widget->resize(wanted.size());
+        placed.setSize(wanted.size());
+    widget->setGeometry(placed);
     if (auto* native = qobject_cast<NativeWindow*>(widget))
         native->reportSize();
     return TRUE;
@@ -258,6 +330,12 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_SHOWDEFAULT:
         widget->showNormal();
         break;
+    case SW_SHOWMAXIMIZED:
+        widget->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+        widget->showMinimized();
+        break;
     default:
         widget->show();
         break;
@@ -268,6 +346,45 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 BOOL WINAPI IsWindowVisible(HWND window) {
     QWidget* widget = widgetFromHandle(window);
     return widget != nullptr && widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND window) {
+    QWidget* widget = widgetFromHandle(window);
+    return widget != nullptr && widget->isMaximized() ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsIconic(HWND window) {
+    QWidget* widget = widgetFromHandle(window);
+    return widget != nullptr && widget->isMinimized() ? TRUE : FALSE;
+}
+
+BOOL WINAPI GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    QWidget* widget = widgetFromHandle(window);
+    if (widget == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT)) {
+        setLastErrorValue(widget == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const Qt::WindowStates state = widget->windowState();
+    const bool minimized = state.testFlag(Qt::WindowMinimized);
+    const bool maximized = state.testFlag(Qt::WindowMaximized);
+    placement->flags = minimized && maximized ? WPF_RESTORETOMAXIMIZED : 0;
+    placement->showCmd = minimized   ? SW_SHOWMINIMIZED
+                         : maximized ? SW_SHOWMAXIMIZED
+                                     : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    // Qt keeps the geometry of the normal state while a window is maximized;
+    // it has none for a window that was never in the normal state.
+    QRect normal = widget->isWindow() ? widget->normalGeometry() : QRect();
+    if (!normal.isValid())
+        normal = widget->geometry();
+    fillRect(&placement->rcNormalPosition, normal, pixelRatioOf(widget));
+    const QPoint origin = workspaceOrigin();
+    placement->rcNormalPosition.left -= origin.x();
+    placement->rcNormalPosition.top -= origin.y();
+    placement->rcNormalPosition.right -= origin.x();
+    placement->rcNormalPosition.bottom -= origin.y();
+    return TRUE;
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
@@ -340,28 +457,51 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE, LPCWSTR name) {
 
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
     qm::win32::ensureApplication();
-    QScreen* best = nullptr;
-    double bestDistance = 0;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect g = screen->geometry();
-        const QRect physical(toPhysical(g.x(), ratio), toPhysical(g.y(), ratio),
-                             toPhysical(g.width(), ratio), toPhysical(g.height(), ratio));
-        if (physical.contains(point.x, point.y))
-            return reinterpret_cast<HMONITOR>(screen);
-        const double dx = std::max({physical.left() - point.x, 0, point.x - physical.right()});
-        const double dy = std::max({physical.top() - point.y, 0, point.y - physical.bottom()});
-        const double distance = dx * dx + dy * dy;
-        if (best == nullptr || distance < bestDistance) {
-            best = screen;
-            bestDistance = distance;
-        }
+    return reinterpret_cast<HMONITOR>(screenFor(QRect(point.x, point.y, 1, 1), flags));
+}
+
+HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
+    if (rect == nullptr) {
+        setLastErrorValue(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
-    if (flags == MONITOR_DEFAULTTOPRIMARY)
-        return reinterpret_cast<HMONITOR>(QGuiApplication::primaryScreen());
-    if (flags == MONITOR_DEFAULTTONEAREST)
-        return reinterpret_cast<HMONITOR>(best);
-    return nullptr;
+    qm::win32::ensureApplication();
+    const int left = clampCoordinate(rect->left);
+    const int top = clampCoordinate(rect->top);
+    // An empty rectangle still lies somewhere: at its top-left corner.
+    const QRect physical(left, top, std::max(clampCoordinate(rect->right) - left, 1),
+                         std::max(clampCoordinate(rect->bottom) - top, 1));
+    return reinterpret_cast<HMONITOR>(screenFor(physical, flags));
+}
+
+BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
+    const QScreen* screen = qm::win32::screenFromMonitor(monitor);
+    if (screen == nullptr || info == nullptr || info->cbSize < sizeof(MONITORINFO)) {
+        setLastErrorValue(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const qreal ratio = screen->devicePixelRatio();
+    fillRect(&info->rcMonitor, screen->geometry(), ratio);
+    fillRect(&info->rcWork, screen->availableGeometry(), ratio);
+    info->dwFlags = screen == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
+// The window manager draws the frame; this is where it lies around the
+// window's client area, as far as Qt has been told it.
+HRESULT WINAPI DwmGetWindowAttribute(HWND window, DWORD attribute, LPVOID value, DWORD valueSize) {
+    QWidget* widget = widgetFromHandle(window);
+    if (widget == nullptr || value == nullptr || attribute != DWMWA_EXTENDED_FRAME_BOUNDS ||
+        valueSize != sizeof(RECT))
+        return E_INVALIDARG;
+    // Around the geometry the window procedure set rather than the platform's
+    // report of it, which may still be on its way: the frame goes with
+    // GetWindowRect.
+    const QRect frame = widget->isWindow()
+                            ? widget->geometry().marginsAdded(frameMarginsOf(widget))
+                            : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    fillRect(static_cast<RECT*>(value), frame, pixelRatioOf(widget));
+    return S_OK;
 }
 
 } // extern "C"
