@@ -14,8 +14,11 @@
 #include "core/vendors/vendor_learning.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QString>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <cmath>
 #include <istream>
 #include <map>
@@ -37,7 +40,9 @@ constexpr char extractUsage[] = R"(Usage:
       prints one JSON object per line:
       {"file", "status": "ok"|"not_pdf"|"no_text"|"error", "message",
        "dates", "amounts", "vendor", "date_sources", "amount_sources",
-       "vendor_source"[, "ocr"]}. "message" is what the app's text area shows.
+       "vendor_source"[, "ocr"]}. "message" is what the app's text area shows
+      (the whole text, also of a document so long that the app shows only
+      its beginning).
       Images, and PDF pages without text, are recognised (OCR) unless
       --no-ocr is given; then "ocr" is {"seconds", "pages",
       "mean_confidence"}. Reading one document is bounded to 60 seconds for
@@ -152,22 +157,49 @@ Json boxesJson(const CandidateEvidence& evidence) {
                 {"vendor", ordered(sorted["vendor"])}};
 }
 
+// Escapes the UTF-8 text of `file` into `out` a block at a time: the whole
+// text of a long document, which the reader left there, is never held here.
+// False when the file cannot be read to its end.
+bool writeEscapedText(std::ostream& out, QFile& file) {
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    std::string escaped;
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(256 * 1024);
+        if (block.isEmpty())
+            return false;
+        // The decoder keeps a character split between blocks for the next
+        // one, so no piece ends in half of a surrogate pair.
+        const QString text = fromUtf8(block);
+        escaped.clear();
+        appendJsonEscaped(escaped, text);
+        out << escaped;
+    }
+    return !fromUtf8.hasError();
+}
+
 // One object of the extract output with the members in their fixed order;
 // "message", on success the notice lines (if any) and the held document text,
-// is streamed.
-void printReadResult(std::ostream& out, const QString& file, const DocumentReadResult& result,
-                     const CompressedJsonText& text, bool withBoxes) {
+// or the whole text in `wholeText` (already open) when given, is streamed.
+// False when `wholeText` could not be read to its end: the object is still
+// whole, its message is not.
+bool printReadResult(std::ostream& out, const QString& file, const DocumentReadResult& result,
+                     const CompressedJsonText& text, bool withBoxes, QFile* wholeText = nullptr) {
     Json head;
     head["file"] = utf8(file);
     head["status"] = statusName(result.status);
     std::string opening = compact(head);
     opening.back() = ','; // the closing brace makes way for the members that follow
     out << opening << "\"message\":\"";
-    std::string escaped;
-    appendJsonEscaped(escaped, result.message);
-    out << escaped;
-    if (result.status == DocumentReadStatus::Ok)
-        text.writeTo(out);
+    bool printedWhole = true;
+    if (wholeText) {
+        printedWhole = writeEscapedText(out, *wholeText);
+    } else {
+        std::string escaped;
+        appendJsonEscaped(escaped, result.message);
+        out << escaped;
+        if (result.status == DocumentReadStatus::Ok)
+            text.writeTo(out);
+    }
     out << '"';
     Json tail;
     tail["dates"] = stringArray(result.dates);
@@ -188,6 +220,7 @@ void printReadResult(std::ostream& out, const QString& file, const DocumentReadR
     std::string rest = compact(tail);
     rest.front() = ',';
     out << rest << '\n';
+    return printedWhole;
 }
 
 // What the app would use at this moment: the learned numbers, favorites and
@@ -205,23 +238,48 @@ bool countsAsRead(DocumentReadStatus status) {
     return status == DocumentReadStatus::Ok || status == DocumentReadStatus::NoText;
 }
 
+// The result with the failure to print in place of a long text that cannot
+// be printed whole.
+DocumentReadResult wholeTextLost(const QString& description) {
+    DocumentReadResult failed;
+    failed.status = DocumentReadStatus::Error;
+    failed.message =
+        QStringLiteral("エラー: 書類のテキストを読み出せません (") + description + QLatin1Char(')');
+    return failed;
+}
+
 // Several files: each is read in a reader process of its own, as the app
 // reads, within the same bounds. A document that runs out of time or memory
 // ends only that process, and the files after it still get their lines (in
 // this process the watchdog and the memory limit end everything). The
-// reader hands back the whole text in its result, which is printed from it,
-// and the places of the candidates, which only the reader finds (it draws
-// the pages they are on).
+// reader hands back the text in its result and the places of the candidates,
+// which only the reader finds (it draws the pages they are on); a long text
+// it leaves whole in a file in a folder of ours, from which it is printed, so
+// that neither the reader's line nor this process holds it.
 int extractEachInReader(const QStringList& files, const DocumentReadOptions& options,
                         bool withBoxes, Streams io) {
     const QString reader = defaultReaderProgram();
     bool allRead = true;
     for (const QString& file : files) {
-        const DocumentReadResult result =
-            readDocumentInReader(reader, file, ReaderLimits{}, {}, {}, options.recognizeScans);
-        printReadResult(io.out, file, result, CompressedJsonText(), withBoxes);
+        // Without a folder the reader hands back the whole text in its line.
+        const QTemporaryDir textFolder;
+        DocumentReadResult result =
+            readDocumentInReader(reader, file, ReaderLimits{}, {}, {}, options.recognizeScans, {},
+                                 textFolder.isValid() ? textFolder.path() : QString());
+        QFile wholeText(result.textFile);
+        if (result.isTextCut() && result.textFile.isEmpty())
+            result = wholeTextLost(QStringLiteral("一時ファイルに書き出せませんでした"));
+        else if (result.isTextCut() && !wholeText.open(QIODevice::ReadOnly))
+            result = wholeTextLost(wholeText.errorString());
+        const bool printedWhole =
+            printReadResult(io.out, file, result, CompressedJsonText(), withBoxes,
+                            wholeText.isOpen() ? &wholeText : nullptr);
         io.out.flush();
-        allRead = allRead && countsAsRead(result.status);
+        if (!printedWhole)
+            io.err << utf8(QStringLiteral("警告: テキストを最後まで読み出せませんでした (") + file +
+                           QStringLiteral(")"))
+                   << '\n';
+        allRead = allRead && printedWhole && countsAsRead(result.status);
     }
     return allRead ? 0 : 1;
 }

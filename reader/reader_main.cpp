@@ -1,4 +1,5 @@
-// quillmarsh-reader [--no-ocr] [--settings INI] [--seconds N] [--] FILE
+// quillmarsh-reader [--no-ocr] [--settings INI] [--seconds N]
+//                   [--text-folder FOLDER [--text-units N]] [--] FILE
 // quillmarsh-reader --pages FOLDER [--] FILE
 //
 // Reads one document the way the app does and reports on standard output in
@@ -8,11 +9,14 @@
 // document that makes the PDF engine spin or allocate without end costs this
 // process and not the app. Vendors are proposed with what the user taught
 // the app, read from its settings store (or the INI file --settings names, the
-// store of the app that started it). With --pages it instead draws the
-// document's pages for the app's preview into FOLDER, one line per page and a
-// last line (page and pagesEnd): the app shows documents only through this
-// process. Exit status 0 whenever a result or end line was written, 2 for a
-// wrong command line.
+// store of the app that started it). With --text-folder the result line stays
+// small however long the document: a text longer than N UTF-16 units (by
+// default maxResultTextUnits) goes whole into a file in FOLDER, which the
+// result names, and the line carries its beginning; without it the line holds
+// the whole text. With --pages it instead draws the document's pages for the
+// app's preview into FOLDER, one line per page and a last line (page and
+// pagesEnd): the app shows documents only through this process. Exit status 0
+// whenever a result or end line was written, 2 for a wrong command line.
 
 #include "core/base/errors.h"
 #include "core/document/document_text.h"
@@ -23,6 +27,9 @@
 #include "core/vendors/vendor_learning.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -31,6 +38,45 @@ namespace {
 void writeLine(const QByteArray& line) {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
+}
+
+// Writes `text` into `file` as UTF-8 a block at a time, so that a long text
+// is never held a second time in another encoding. False when it could not be
+// written whole.
+bool writeText(const QString& file, QStringView text) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    constexpr qsizetype blockUnits = 64 * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = std::min(at + blockUnits, text.size());
+        // A surrogate pair is encoded whole, in the block it starts in.
+        if (end < text.size() && text[end - 1].isHighSurrogate())
+            ++end;
+        const QByteArray block = text.sliced(at, end - at).toUtf8();
+        if (out.write(block) != block.size())
+            return false;
+        at = end;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
+// A text longer than `units` goes whole into a file in `folder` and the
+// result keeps its beginning. When the file cannot be written the result is
+// cut all the same: whoever gave the folder asked not to be handed the whole
+// text, and the result without textFile tells it that the rest is lost.
+void keepLongTextIn(qm::DocumentReadResult& result, const QString& folder, qsizetype units) {
+    if (result.status != qm::DocumentReadStatus::Ok || result.message.size() <= units)
+        return;
+    const QString file = QDir(folder).filePath(QStringLiteral("document-text.txt"));
+    if (writeText(file, result.message)) {
+        result.textFile = file;
+    } else {
+        QFile::remove(file);
+        std::fprintf(stderr, "quillmarsh-reader: cannot write %s\n", qPrintable(file));
+    }
+    qm::cutResultText(result, units);
 }
 
 int drawPages(const QString& path, const QString& folder) {
@@ -57,6 +103,8 @@ int main(int argc, char* argv[]) {
     qm::DocumentReadOptions options;
     QString settingsFile;
     QString pagesFolder;
+    QString textFolder;
+    qsizetype textUnits = qm::maxResultTextUnits;
     bool usageError = false;
     while (!args.isEmpty() && args.first().startsWith(u"--")) {
         const QString option = args.takeFirst();
@@ -68,6 +116,12 @@ int main(int argc, char* argv[]) {
             settingsFile = args.takeFirst();
         } else if (option == u"--pages" && !args.isEmpty()) {
             pagesFolder = args.takeFirst();
+        } else if (option == u"--text-folder" && !args.isEmpty()) {
+            textFolder = args.takeFirst();
+        } else if (option == u"--text-units" && !args.isEmpty()) {
+            bool isNumber = false;
+            textUnits = args.takeFirst().toLongLong(&isNumber);
+            usageError = usageError || !isNumber || textUnits <= 0;
         } else if (option == u"--seconds" && !args.isEmpty()) {
             // The time the app gives the whole document, counted from here:
             // recognition ends when it is up, with the pages read so far, so
@@ -84,9 +138,10 @@ int main(int argc, char* argv[]) {
         }
     }
     if (usageError || args.size() != 1) {
-        std::fprintf(
-            stderr, "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--seconds N] [--] FILE\n"
-                    "       quillmarsh-reader --pages FOLDER [--] FILE\n");
+        std::fprintf(stderr,
+                     "usage: quillmarsh-reader [--no-ocr] [--settings INI] [--seconds N]\n"
+                     "                         [--text-folder FOLDER [--text-units N]] [--] FILE\n"
+                     "       quillmarsh-reader --pages FOLDER [--] FILE\n");
         return 2;
     }
     if (!pagesFolder.isEmpty())
@@ -111,6 +166,8 @@ int main(int argc, char* argv[]) {
         result.evidence = qm::locateEvidenceIn(pages, result);
         result.printedWords = qm::printedWordsOf(pages);
     }
+    if (!textFolder.isEmpty())
+        keepLongTextIn(result, textFolder, textUnits);
     writeLine(qm::reader_protocol::resultLine(result));
     return 0;
 }

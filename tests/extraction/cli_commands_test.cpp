@@ -173,6 +173,37 @@ TEST_F(ExtractCommand, PrintsALongTextWhole) {
     EXPECT_EQ(result.out, whole.dump() + "\n");
 }
 
+// Read in the reader process (several files), a text longer than the
+// reader's result may carry is printed whole all the same, from the file the
+// reader left it in.
+TEST_F(ExtractCommand, PrintsATextLongerThanTheReadersResultWhole) {
+    QList<testing::PdfPage> pages;
+    // Lines that fit the page's width, with what JSON escapes.
+    for (int page = 1; page <= 90; ++page) {
+        testing::PdfPage content;
+        for (int line = 1; line <= 50; ++line)
+            content.lines.append(QStringLiteral("%1-%2 ご利用明細 ").arg(page).arg(line) +
+                                 QStringLiteral("fee \"bank\" \\ ").repeated(5));
+        pages.append(content);
+    }
+    ASSERT_TRUE(testing::writePdf(file("statement.pdf"), pages));
+    const DocumentReadResult read = readDocument(file("statement.pdf"));
+    ASSERT_EQ(read.status, DocumentReadStatus::Ok);
+    ASSERT_GT(read.message.size(), maxResultTextUnits);
+
+    const CommandRun result =
+        run(cli::runExtract, {"--no-ocr", file("statement.pdf"), file("r.PDF")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<Json> lines = jsonLines(result.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["status"], "ok");
+    // Compared without printing a third of a megabyte on failure.
+    const std::string whole = read.message.toStdString();
+    EXPECT_EQ(lines[0]["message"].get<std::string>().size(), whole.size());
+    EXPECT_TRUE(lines[0]["message"] == whole);
+    EXPECT_EQ(lines[1]["amounts"], Json::array({"1100"}));
+}
+
 TEST_F(ExtractCommand, ExitsZeroWhenEveryFileIsReadOrHasNoText) {
     EXPECT_EQ(run(cli::runExtract, {file("r.PDF"), file("scan.pdf")}).exitCode, 0);
     EXPECT_EQ(run(cli::runExtract, {file("bad.pdf")}).exitCode, 1);

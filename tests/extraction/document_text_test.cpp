@@ -75,6 +75,43 @@ TEST(DocumentMessages, AreTheAppsOwnTexts) {
                                   "入力後は通常どおりリネーム・保存できます。"}));
 }
 
+// A text longer than a result may carry keeps its whole lines within the
+// bound; what filing needs of the rest is taken before it goes, and the text
+// area says that only the beginning is shown.
+TEST(CutResultText, KeepsWholeLinesWithinTheBoundAndNotesTheRest) {
+    const QString beginning = QStringLiteral("ご利用明細\n2024年5月1日\n");
+    const QString whole = beginning + QStringLiteral("登録番号 T7120001168421\n");
+    DocumentReadResult result;
+    result.status = DocumentReadStatus::Ok;
+    result.message = whole;
+    ASSERT_TRUE(cutResultText(result, beginning.size() + 5));
+    EXPECT_EQ(result.message, beginning);
+    EXPECT_EQ(result.textLength, whole.size());
+    EXPECT_EQ(result.registrationNumbers, QStringList{QStringLiteral("T7120001168421")});
+    EXPECT_EQ(shownText(result).split(QLatin1Char('\n')).last(),
+              QStringLiteral("※長い書類のため、最初の部分だけを表示しています(全体で 36 文字)。"));
+    EXPECT_EQ(shownText(result), beginning + longTextNotice(whole.size()));
+
+    // A text that fits, or a message that is no text, is left as it is.
+    for (const DocumentReadStatus status : {DocumentReadStatus::Ok, DocumentReadStatus::Error}) {
+        DocumentReadResult kept;
+        kept.status = status;
+        kept.message = whole;
+        EXPECT_FALSE(cutResultText(kept, status == DocumentReadStatus::Ok ? whole.size() : 5));
+        EXPECT_EQ(shownText(kept), whole);
+        EXPECT_FALSE(kept.isTextCut());
+    }
+
+    // A first line longer than the bound is cut inside it, never between the
+    // halves of a surrogate pair.
+    DocumentReadResult oneLine;
+    oneLine.status = DocumentReadStatus::Ok;
+    oneLine.message = QStringLiteral("a\U00020BB7bc");
+    ASSERT_TRUE(cutResultText(oneLine, 2));
+    EXPECT_EQ(oneLine.message, QStringLiteral("a"));
+    EXPECT_EQ(shownText(oneLine), QStringLiteral("a\n") + longTextNotice(5));
+}
+
 TEST(DocumentKind, IsTakenFromTheSuffixInAnyLetterCase) {
     for (const QString& path : QStringList{"a.pdf", "A.PDF", "x/y.Pdf", ".pdf", "scan.png.pdf"})
         EXPECT_EQ(documentKindOf(path), DocumentKind::Pdf) << path.toStdString();

@@ -1,6 +1,6 @@
 // The lines the reader process writes and the app reads back: a result
-// survives the trip whole, recognised words and all, and lines from a reader
-// that knows fewer fields still parse.
+// survives the trip whole, recognised words and all, a long text's cut with
+// it, and lines from a reader that knows fewer fields still parse.
 #include "core/document/reader_protocol.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +91,38 @@ TEST(ReaderProtocol, LinesWithoutWordsOrWithBrokenOnesStillParse) {
     ASSERT_TRUE(broken.has_value());
     ASSERT_EQ(broken->result.recognizedWords.size(), 1);
     EXPECT_EQ(broken->result.recognizedWords[0].text, QStringLiteral("合計"));
+}
+
+// A long document's result carries the beginning of its text and says where
+// the rest is and what a filing learns from it; a line without those fields,
+// as every reader wrote before texts were cut, holds the whole text.
+TEST(ReaderProtocol, ACutTextSaysSoAndALineWithoutTheFieldsHoldsItWhole) {
+    DocumentReadResult sent;
+    sent.status = DocumentReadStatus::Ok;
+    sent.message = QStringLiteral("ご利用明細\n1ページ目\n");
+    sent.textLength = 3'000'000;
+    sent.registrationNumbers = {QStringLiteral("T7120001168421"), QStringLiteral("T1234567890123")};
+    sent.textFile = QStringLiteral("/tmp/qm-text/document-text.txt");
+    const auto line = reader_protocol::parseLine(reader_protocol::resultLine(sent));
+    ASSERT_TRUE(line.has_value());
+    const DocumentReadResult& got = line->result;
+    EXPECT_EQ(got.message, sent.message);
+    EXPECT_TRUE(got.isTextCut());
+    EXPECT_EQ(got.textLength, sent.textLength);
+    EXPECT_EQ(got.registrationNumbers, sent.registrationNumbers);
+    EXPECT_EQ(got.textFile, sent.textFile);
+
+    DocumentReadResult whole;
+    whole.status = DocumentReadStatus::Ok;
+    whole.message = QStringLiteral("領収書\n");
+    EXPECT_FALSE(reader_protocol::resultLine(whole).contains("textLength"));
+    const auto old = reader_protocol::parseLine(
+        R"({"type":"result","status":"ok","message":"領収書\n合計 ¥1,100\n","amounts":["1100"]})");
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->result.message, QStringLiteral("領収書\n合計 ¥1,100\n"));
+    EXPECT_FALSE(old->result.isTextCut());
+    EXPECT_TRUE(old->result.registrationNumbers.isEmpty());
+    EXPECT_TRUE(old->result.textFile.isEmpty());
 }
 
 } // namespace

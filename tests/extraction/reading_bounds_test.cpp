@@ -7,11 +7,15 @@
 #include "core/document/reader_process.h"
 #include "core/document/reader_protocol.h"
 #include "core/ocr/scanned_document_recognition.h"
+#include "core/storage/settings_store.h"
+#include "core/vendors/learned_vendor_numbers.h"
+#include "core/vendors/vendor_learning.h"
 #include "support/files.h"
 #include "support/hostile_pdfs.h"
 #include "support/pdf_writer.h"
 #include "support/scanned_receipt.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -211,6 +215,68 @@ TEST_F(ReadingBounds, AMissingReaderIsAnErrorNotAHang) {
     EXPECT_EQ(result.status, DocumentReadStatus::Error);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("エラー: 読み取り処理を開始できません")))
         << result.message.toStdString();
+}
+
+// A statement far longer than the result may carry: its text stays with the
+// reader. The result holds the beginning, cut at a line break within the
+// bound; the file in the folder the reader was given holds the text whole;
+// and a filing of it learns the registration number printed on its last page,
+// far beyond the beginning.
+TEST_F(ReadingBounds, ALongTextStaysWithTheReader) {
+    QList<testing::PdfPage> pages;
+    for (int page = 1; page <= 40; ++page) {
+        testing::PdfPage content;
+        for (int line = 1; line <= 30; ++line)
+            content.lines.append(QStringLiteral("%1-%2 ご利用明細 振込手数料 お客様番号 %3")
+                                     .arg(page)
+                                     .arg(line)
+                                     .arg(page * 1000 + line));
+        pages.append(content);
+    }
+    // The number on a last page of its own, in a font that reads back exactly.
+    const QString body = path(QStringLiteral("body.pdf"));
+    const QString last = path(QStringLiteral("last.pdf"));
+    const QString file = path(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(testing::writePdf(body, pages));
+    ASSERT_TRUE(testing::writeAsciiPdf(last, {QStringLiteral("Registration No. T7120001168421")}));
+    ASSERT_TRUE(testing::joinPdfs({body, last}, file));
+    DocumentReadOptions textLayerOnly;
+    textLayerOnly.recognizeScans = false;
+    const QString whole = readDocumentWith(file, textLayerOnly).message;
+    ReaderLimits limits;
+    limits.resultTextUnits = 8 * 1024;
+    ASSERT_GT(whole.size(), 4 * limits.resultTextUnits);
+    ASSERT_TRUE(whole.contains(QStringLiteral("T7120001168421")));
+
+    QTemporaryDir textFolder;
+    const DocumentReadResult result = readDocumentInReader(
+        QStringLiteral(QM_READER_PATH), file, limits, {}, {}, false, {}, textFolder.path());
+    ASSERT_EQ(result.status, DocumentReadStatus::Ok) << result.message.toStdString();
+    EXPECT_LE(result.message.size(), limits.resultTextUnits);
+    // Every line is shorter than a hundred units: the cut is at the last line
+    // break within the bound.
+    EXPECT_GT(result.message.size(), limits.resultTextUnits - 100);
+    EXPECT_TRUE(result.message.endsWith(u'\n'));
+    EXPECT_TRUE(whole.startsWith(result.message));
+    EXPECT_EQ(result.textLength, whole.size());
+    EXPECT_EQ(result.registrationNumbers, QStringList{QStringLiteral("T7120001168421")});
+
+    QFile text(result.textFile);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << result.textFile.toStdString();
+    EXPECT_EQ(QFileInfo(text).absolutePath(), QDir(textFolder.path()).absolutePath());
+    const QString written = QString::fromUtf8(text.readAll());
+    EXPECT_EQ(written.size(), whole.size());
+    EXPECT_TRUE(written == whole);
+
+    // What the page hands the filing, and what the filing learns from it.
+    SettingsStore store(path(QStringLiteral("settings.ini")));
+    const QDateTime filedAt(QDate(2024, 5, 1), QTime(9, 0));
+    EXPECT_TRUE(learnFromFiling(store, learningTextOf(result), QStringLiteral("20240501"),
+                                QStringLiteral("1100"), QStringLiteral("さくら印刷"), filedAt)
+                    .isEmpty());
+    EXPECT_EQ(loadLearnedVendorNumbers(store).vendorByNumber(),
+              (QHash<QString, QString>{
+                  {QStringLiteral("T7120001168421"), QStringLiteral("さくら印刷")}}));
 }
 
 // ---- the whole document's time ---------------------------------------------------------

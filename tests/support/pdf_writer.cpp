@@ -238,4 +238,14 @@ bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QS
            qpdf.exitCode() == 0;
 }
 
+bool joinPdfs(const QStringList& parts, const QString& joinedPath) {
+    QStringList arguments{QStringLiteral("--empty"), QStringLiteral("--pages")};
+    arguments += parts;
+    arguments << QStringLiteral("--") << joinedPath;
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), arguments);
+    return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit &&
+           qpdf.exitCode() == 0;
+}
+
 } // namespace qm::testing

@@ -93,4 +93,9 @@ bool writePdfWithMissingPage(const QString& path);
 // missing or fails.
 bool encryptPdf(const QString& plainPath, const QString& encryptedPath, const QString& password);
 
+// The pages of `parts` in order as one PDF (with the qpdf tool): a long
+// Japanese document ending in a page of exactly readable ASCII. False when
+// qpdf is missing or fails.
+bool joinPdfs(const QStringList& parts, const QString& joinedPath);
+
 } // namespace qm::testing

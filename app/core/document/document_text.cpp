@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <optional>
 #include <utility>
 
@@ -258,6 +259,43 @@ QString recognitionOutOfTimeNotice(int pageCount, int recognizedPages) {
 
 QString recognitionProgressMessage(int page, int pages) {
     return QStringLiteral("文字認識中... %1/%2ページ").arg(page).arg(pages);
+}
+
+QString longTextNotice(qsizetype textLength) {
+    return QStringLiteral("※長い書類のため、最初の部分だけを表示しています(全体で %1 文字)。")
+        .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(textLength)));
+}
+
+QStringView textBeginning(QStringView text, qsizetype units) {
+    if (text.size() <= units)
+        return text;
+    const qsizetype lastLineFeed = text.first(units).lastIndexOf(u'\n');
+    if (lastLineFeed >= 0)
+        return text.first(lastLineFeed + 1);
+    const bool splitsAPair = units > 0 && text[units - 1].isHighSurrogate();
+    return text.first(splitsAPair ? units - 1 : units);
+}
+
+bool cutResultText(DocumentReadResult& result, qsizetype units) {
+    if (result.status != DocumentReadStatus::Ok || result.message.size() <= units)
+        return false;
+    if (!result.isTextCut()) {
+        result.textLength = result.message.size();
+        result.registrationNumbers =
+            registrationNumbers(result.message).mid(0, maxResultRegistrationNumbers);
+    }
+    result.message.truncate(textBeginning(result.message, units).size());
+    // The text given up goes now, not with the result.
+    result.message.squeeze();
+    return true;
+}
+
+QString shownText(const DocumentReadResult& result) {
+    if (!result.isTextCut())
+        return result.message;
+    const bool endsWithLine = result.message.isEmpty() || result.message.endsWith(u'\n');
+    return result.message + (endsWithLine ? QString() : QStringLiteral("\n")) +
+           longTextNotice(result.textLength);
 }
 
 QString notPdfMessage(const QString& path) {

@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTemporaryDir;
 
 namespace qm {
 
@@ -26,7 +29,8 @@ enum class DocumentReadStatus {
 struct DocumentReadResult {
     DocumentReadStatus status = DocumentReadStatus::Error;
     // What the page's text area shows for this outcome: the normalised text on
-    // Ok, otherwise the exact user-facing message.
+    // Ok (of a long one only its beginning, see textLength), otherwise the
+    // exact user-facing message.
     QString message;
     QStringList dates;   // Ok only
     QStringList amounts; // Ok only
@@ -56,7 +60,37 @@ struct DocumentReadResult {
     // Ok only, with the evidence: the words of the pages it was looked for
     // on, for picking a value from the page.
     PrintedWords printedWords;
+    // Ok only, when the text was longer than the result may carry
+    // (cutResultText): the whole text's length in UTF-16 units, message then
+    // holding only its beginning; 0 when message is the whole text.
+    qsizetype textLength = 0;
+    // With textLength: the registration numbers of the whole text, as
+    // registrationNumbers gives them (the first maxResultRegistrationNumbers),
+    // which is what a filing learns from the text.
+    QStringList registrationNumbers;
+    // With textLength, when the reader was given a folder for it: the file
+    // that holds the whole text (UTF-8).
+    QString textFile;
+    // The folder textFile is in, when the app made one for this read: it is
+    // removed with the last copy of the result that keeps it.
+    std::shared_ptr<QTemporaryDir> textFolder;
+
+    bool isTextCut() const { return textLength > 0; }
 };
+
+// The most of a document's text a reading result hands on (in message), in
+// UTF-16 units. A receipt's text is a few thousand units and a dense page's
+// about four thousand, so 256 Ki units are sixty-odd pages: more than anyone
+// reads through in the text area, which lays them out in a few frames, and at
+// most 768 KiB of the result line (three bytes of UTF-8 a kanji) for the app
+// to parse. The whole text of a 1,500-page statement, tens of megabytes, would
+// cost seconds of a frozen window and most of a gigabyte to parse and show.
+inline constexpr qsizetype maxResultTextUnits = 256 * 1024;
+
+// How many of a long text's registration numbers a result keeps: a filing
+// learns a number only from a document that prints a single one, so the
+// first few say all there is to learn, however many the document prints.
+inline constexpr qsizetype maxResultRegistrationNumbers = 16;
 
 struct DocumentReadOptions {
     // Recognise the pages without text (image-only scans) from their images.
@@ -101,6 +135,29 @@ QString recognitionOutOfTimeNotice(int pageCount, int recognizedPages);
 
 // "文字認識中... 1/3ページ"
 QString recognitionProgressMessage(int page, int pages);
+
+// "※長い書類のため、最初の部分だけを表示しています(全体で 1,234,567 文字)。": the
+// line below the beginning of a text too long to show whole. The length is
+// counted in UTF-16 units, which are characters for all but rare kanji and
+// emoji.
+QString longTextNotice(qsizetype textLength);
+
+// The beginning of `text` within `units` UTF-16 units: up to and with the
+// last line feed among them, or the first `units` when the first line alone is
+// longer (one fewer rather than half of a surrogate pair). The whole text when
+// it fits. Pure.
+QStringView textBeginning(QStringView text, qsizetype units);
+
+// Leaves at most `units` of an Ok result's text in its message
+// (textBeginning), and notes what filing needs of the whole text first
+// (textLength, registrationNumbers). A result cut before keeps what it noted;
+// any other result whose text fits is left as it is. Returns whether the
+// message was shortened. Pure.
+bool cutResultText(DocumentReadResult& result, qsizetype units);
+
+// What the text area shows for `result`: its message, and when that is the
+// beginning of a longer text, longTextNotice on a line of its own below it.
+QString shownText(const DocumentReadResult& result);
 
 // NFKC, then every digit-〃-digit becomes digit-comma-digit (left to right,
 // non-overlapping). Pass a temporary (or move) for long texts: the raw text is

@@ -197,7 +197,8 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
                                         const ReaderLimits& limits,
                                         const std::function<bool()>& isCancelled,
                                         const std::function<void(int, int)>& progress,
-                                        bool recognizeScans, const QString& settingsFile) {
+                                        bool recognizeScans, const QString& settingsFile,
+                                        const QString& textFolder) {
     if (!isSupportedDocument(path)) {
         DocumentReadResult result;
         result.status = DocumentReadStatus::NotPdf;
@@ -214,6 +215,10 @@ DocumentReadResult readDocumentInReader(const QString& readerProgram, const QStr
     // it readerWindUpSeconds later.
     if (limits.secondsPerDocument > 0)
         arguments << QStringLiteral("--seconds") << QString::number(limits.secondsPerDocument);
+    if (!textFolder.isEmpty())
+        arguments << QStringLiteral("--text-folder") << textFolder;
+    if (!textFolder.isEmpty() && limits.resultTextUnits > 0)
+        arguments << QStringLiteral("--text-units") << QString::number(limits.resultTextUnits);
     arguments << QStringLiteral("--") << path;
 
     std::optional<DocumentReadResult> result;

@@ -33,6 +33,10 @@ struct ReaderLimits {
     // CPU seconds of the whole reader process (RLIMIT_CPU), a backstop for a
     // parent that is gone.
     int cpuSeconds = 30 * 60;
+    // The most of the text, in UTF-16 units, that the result carries when the
+    // reader was given a folder for the whole text (see readDocumentInReader);
+    // 0: the reader's own, maxResultTextUnits.
+    qsizetype resultTextUnits = maxResultTextUnits;
 };
 
 // How the app reads documents: which reader program, within which bounds.
@@ -77,12 +81,16 @@ QString readingStoppedMessage();
 // Japanese description.
 // The reader proposes vendors with what the settings store at `settingsFile`
 // (an INI file) has learned; empty: the application's own store.
-DocumentReadResult readDocumentInReader(const QString& readerProgram, const QString& path,
-                                        const ReaderLimits& limits = {},
-                                        const std::function<bool()>& isCancelled = {},
-                                        const std::function<void(int, int)>& progress = {},
-                                        bool recognizeScans = true,
-                                        const QString& settingsFile = {});
+// Given a `textFolder` (which the caller owns and removes), the reader keeps
+// the result small however long the document: a text longer than the limits'
+// resultTextUnits goes whole into a file there (the result's textFile) and the
+// result carries its beginning (cutResultText). Without one the result holds
+// the whole text, however long.
+DocumentReadResult
+readDocumentInReader(const QString& readerProgram, const QString& path,
+                     const ReaderLimits& limits = {}, const std::function<bool()>& isCancelled = {},
+                     const std::function<void(int, int)>& progress = {}, bool recognizeScans = true,
+                     const QString& settingsFile = {}, const QString& textFolder = {});
 
 // What drawing a document's pages for the preview came to.
 struct PagePreviewsResult {

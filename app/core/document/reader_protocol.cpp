@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::reader_protocol {
@@ -168,7 +169,7 @@ QByteArray progressLine(int page, int pages) {
 }
 
 QByteArray resultLine(const DocumentReadResult& result) {
-    return compactLine(QJsonObject{
+    QJsonObject line{
         {QStringLiteral("type"), QStringLiteral("result")},
         {QStringLiteral("status"), QLatin1String(statusName(result.status))},
         {QStringLiteral("message"), result.message},
@@ -182,7 +183,17 @@ QByteArray resultLine(const DocumentReadResult& result) {
         {QStringLiteral("recognition"), recognitionValue(result.recognition)},
         {QStringLiteral("words"), wordsArray(result.recognizedWords)},
         {QStringLiteral("boxes"), evidenceObject(result.evidence)},
-        {QStringLiteral("printedWords"), printedWordsArray(result.printedWords)}});
+        {QStringLiteral("printedWords"), printedWordsArray(result.printedWords)}};
+    // Only a cut text says so: the lines of every other result stay as they
+    // always were.
+    if (result.isTextCut()) {
+        line.insert(QStringLiteral("textLength"), qint64(result.textLength));
+        line.insert(QStringLiteral("registrationNumbers"),
+                    QJsonArray::fromStringList(result.registrationNumbers));
+        if (!result.textFile.isEmpty())
+            line.insert(QStringLiteral("textFile"), result.textFile);
+    }
+    return compactLine(line);
 }
 
 QByteArray pageLine(const PagePreview& page) {
@@ -255,6 +266,13 @@ std::optional<Line> parseLine(const QByteArray& line) {
                        placesFrom(boxes.value(QStringLiteral("amounts")), result.amounts.size()),
                        boxesFrom(boxes.value(QStringLiteral("vendor")))};
     result.printedWords = printedWordsFrom(object.value(QStringLiteral("printedWords")));
+    // A line from a reader that never cuts a text has none of these: its
+    // message is the whole text.
+    result.textLength = std::max<qint64>(object.value(QStringLiteral("textLength")).toInteger(), 0);
+    if (result.isTextCut()) {
+        result.registrationNumbers = strings("registrationNumbers");
+        result.textFile = object.value(QStringLiteral("textFile")).toString();
+    }
     return parsed;
 }
 

@@ -11,6 +11,10 @@
 // one JSON object per line, UTF-8.
 //   {"type":"progress","page":2,"pages":5}   recognising page 2 of 5
 //   {"type":"result", ...DocumentReadResult}  last line
+// A result whose text was cut (a long document, when the reader was told to
+// keep the line bounded) carries only the text's beginning in "message", and
+// "textLength", "registrationNumbers" and, when the whole text went into a
+// file, "textFile"; the line of any other result has none of them.
 // and, when the reader draws a document's pages for the preview:
 //   {"type":"page","page":1,"pages":3,"file":"/tmp/…/page-1.png",
 //    "width":595.3,"height":841.9}           one drawn page (size in points)

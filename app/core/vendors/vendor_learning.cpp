@@ -50,6 +50,18 @@ LearnedVendors loadLearnedVendors(SettingsStore& store, int lockWaitMs) {
     return learned;
 }
 
+QString learningTextOf(const DocumentReadResult& reading) {
+    if (!reading.isTextCut())
+        return reading.message;
+    // A line of its own each, labelled as receipts label them: the label
+    // keeps the digits from being read as an amount, and no date rule reads
+    // a T and thirteen digits.
+    QString numbers;
+    for (const QString& number : reading.registrationNumbers)
+        numbers += QStringLiteral("登録番号 ") + number + QLatin1Char('\n');
+    return numbers;
+}
+
 QString numberTaughtBy(const QString& documentText) {
     const QStringList numbers = registrationNumbers(documentText);
     return numbers.size() == 1 ? numbers.first() : QString();

@@ -8,6 +8,7 @@
 
 namespace qm {
 
+struct DocumentReadResult;
 class LearnedVendorNumbers;
 class SettingsStore;
 class VendorUsageHistory;
@@ -28,6 +29,15 @@ LearnedVendors loadLearnedVendors(SettingsStore& store);
 // Blocking. Throws FileSystemError when the lock cannot be taken in time or
 // the settings file cannot be used.
 LearnedVendors loadLearnedVendors(SettingsStore& store, int lockWaitMs);
+
+// The text a filing of the document read as `reading` learns from: its text;
+// of a long document whose reading kept only the beginning (isTextCut), the
+// registration numbers the reader found in the whole text, one a line after
+// "登録番号", which teach the number the whole text teaches. Such a document
+// teaches no habit: the words printed before the chosen date and amount may be
+// in the part the app never holds, and the beginning alone could teach a wrong
+// one. Pure.
+QString learningTextOf(const DocumentReadResult& reading);
 
 // The number a filing of this text teaches: its only registration number, or
 // "" when it has none or several different ones (a marketplace invoice names

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -168,9 +169,17 @@ QWidget* LedgerScreen::buildTopBar() {
     back->setObjectName(QStringLiteral("backButton"));
     back->setIcon(appIcon(AppIcon::Back));
     back->setIconSize(QSize(24, 24));
-    back->setToolTip(QStringLiteral("戻る"));
+    back->setToolTip(QStringLiteral("戻る (Esc)"));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { m_navigator.pop(this); });
+    // Esc, or the platform's Back (Alt+←), as the button: the keyboard way
+    // back to the page.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Back)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, back, &QToolButton::click);
+    }
     row->addWidget(back);
     auto* title = new QLabel(QStringLiteral("保存済みの領収書"), bar);
     QFont font = title->font();

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QTemporaryDir>
 #include <QtConcurrent>
+#include <memory>
 
 namespace qm {
 
@@ -49,9 +51,22 @@ DocumentIntake::Reader DocumentIntake::boundedReader(ReaderSetup setup, Settings
                      QStringLiteral(")。時間とメモリの上限なしでアプリ内で読み込みます: ") + path);
             return inProcess(path, options);
         }
-        return readDocumentInReader(setup.program, path, setup.limits, options.isCancelled,
-                                    options.recognitionProgress, options.recognizeScans,
-                                    settingsFile);
+        // A folder of this read's own for the whole text of a long document,
+        // which stays in the reader's hands: it goes with the last copy of the
+        // result that keeps it (the page holds it while the document is shown).
+        // Without one the reader hands back the whole text, and start() cuts it.
+        auto textFolder = std::make_shared<QTemporaryDir>();
+        if (!textFolder->isValid()) {
+            debugLog(QStringLiteral("一時フォルダーを作れません (") + textFolder->errorString() +
+                     QStringLiteral(")。長い書類のテキストもアプリ内に受け取ります: ") + path);
+            textFolder.reset();
+        }
+        DocumentReadResult result = readDocumentInReader(
+            setup.program, path, setup.limits, options.isCancelled, options.recognitionProgress,
+            options.recognizeScans, settingsFile, textFolder ? textFolder->path() : QString());
+        if (!result.textFile.isEmpty())
+            result.textFolder = std::move(textFolder);
+        return result;
     };
 }
 
@@ -94,7 +109,12 @@ void DocumentIntake::start(const QString& path) {
                 promise.setProgressRange(0, pages);
                 promise.setProgressValue(page);
             };
-            promise.addResult(reader(path, options));
+            DocumentReadResult result = reader(path, options);
+            // Whatever the reader, the page never gets more text than it can
+            // show without freezing: a reader process has cut it already, a
+            // read in this process is cut here, off the UI thread.
+            cutResultText(result, maxResultTextUnits);
+            promise.addResult(std::move(result));
         }));
 }
 

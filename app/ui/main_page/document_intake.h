@@ -44,12 +44,17 @@ public:
     // reader_process.h): a document that spins, recurses or allocates without
     // end costs that process, which is killed at its bounds or as soon as the
     // read is abandoned, and the result says why. The reader learns from
-    // `store`. Without the program (a bundle that lacks it) the document is
-    // read in this process like learningReader, unbounded, and the debug log
-    // says so.
+    // `store`. A long text stays with the reader: the result carries its
+    // beginning (within the limits' resultTextUnits), and its whole text is in
+    // a temporary folder of the read's own, which the result keeps
+    // (textFolder). Without the program (a bundle that lacks it) the document
+    // is read in this process like learningReader, unbounded, and the debug
+    // log says so.
     static Reader boundedReader(ReaderSetup setup, SettingsStore* store);
     ~DocumentIntake() override;
 
+    // Reads `path` on a worker; finished() brings the result, its text cut
+    // to maxResultTextUnits at most (cutResultText) whatever the reader.
     void start(const QString& path);
     bool isReading() const { return m_running > 0; }
 

@@ -8,6 +8,7 @@
 #include "core/intake/watch_storage.h"
 #include "core/intake/watched_folders.h"
 #include "core/storage/recognition_setting.h"
+#include "core/vendors/vendor_learning.h"
 #include "services/file_dialogs.h"
 #include "services/notices.h"
 #include "services/package_info.h"
@@ -25,12 +26,14 @@
 #include "ui/main_page/rename_form.h"
 #include "ui/main_page/rename_form_rules.h"
 #include "ui/main_page/save_folder_row.h"
+#include "ui/main_page/shortcut_list_dialog.h"
 #include "ui/main_page/top_bar.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/page_styles.h"
 #include "ui/vendors/settings_screen.h"
 #include "ui/vendors/vendor_picker_dialog.h"
+#include "ui/widgets/dialog_layer.h"
 #include "ui/widgets/drop_area.h"
 
 #include <QFileInfo>
@@ -44,6 +47,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -185,6 +189,8 @@ void MainPage::buildBody() {
     m_pickButton->setCursor(Qt::PointingHandCursor);
     m_pickButton->setStyleSheet(style::primaryButtonSheet());
     m_pickButton->setMinimumHeight(44);
+    m_pickButton->setToolTip(
+        withKeys(QStringLiteral("PDFや写真を選んで読み込みます"), ShortcutAction::Open));
     connect(m_pickButton, &QPushButton::clicked, this, &MainPage::extractTextFromPdf);
 
     m_suggestionBox = new QFrame(m_column);
@@ -237,6 +243,8 @@ void MainPage::buildBody() {
                             m_memoController, m_column);
     connect(m_form, &RenameForm::dateChipClicked, this, &MainPage::chooseDate);
     connect(m_form, &RenameForm::amountChipClicked, this, &MainPage::chooseAmount);
+    connect(m_topBar, &TopBar::shortcutsClicked, this, &MainPage::showShortcutList);
+    installShortcuts();
     connect(m_form, &RenameForm::dateChipPointed, this,
             [this](const QString& date) { pointAt(EvidenceKind::Date, date); });
     connect(m_form, &RenameForm::amountChipPointed, this,
@@ -582,6 +590,7 @@ void MainPage::processPdfFile(const QString& path, bool keepNotice) {
     }
     m_currentFilePath = path;
     m_documentText.clear();
+    m_documentTextFolder.reset();
     m_recognizedWords.clear();
     setState([this] {
         m_isLoading = true;
@@ -678,7 +687,9 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
         return;
     }
     setState([&] {
-        m_statusMessage = result.message;
+        // A long document's beginning, with the line that says so: the rest
+        // stays with the reader.
+        m_statusMessage = shownText(result);
         m_isLoading = false;
         if (result.status == DocumentReadStatus::NoText)
             m_readPath = path;
@@ -686,7 +697,8 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
             return;
         }
         m_readPath = path;
-        m_documentText = result.message;
+        m_documentText = learningTextOf(result);
+        m_documentTextFolder = result.textFolder;
         m_recognizedWords = result.recognizedWords;
         m_evidence = {result.dates, result.amounts, result.vendor, result.evidence};
         m_printedWords = result.printedWords;
@@ -716,6 +728,10 @@ void MainPage::applyReadResult(const QString& path, const DocumentReadResult& re
             m_memoController->setText(values.memo);
         });
     }
+    // The keyboard goes on with the form's first field: after filing, the
+    // next document of the queue is checked without reaching for the mouse.
+    if (result.status == DocumentReadStatus::Ok || result.status == DocumentReadStatus::NoText)
+        m_dateController->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- form
@@ -742,6 +758,102 @@ void MainPage::pointAt(EvidenceKind kind, const QString& value) {
         else
             m_pointed = PointedCandidate{kind, value};
     });
+}
+
+void MainPage::installShortcuts() {
+    for (const KeyboardShortcut& entry : keyboardShortcuts()) {
+        // Back belongs to the filed-receipts screen, which has its own keys.
+        if (entry.action == ShortcutAction::Back)
+            continue;
+        for (const QKeySequence& keys : entry.keys) {
+            auto* shortcut = new QShortcut(keys, this);
+            // Only while the page has the focus: not under a dialog, not
+            // while another screen lies over it.
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            const ShortcutAction action = entry.action;
+            connect(shortcut, &QShortcut::activated, this, [this, action] { onShortcut(action); });
+        }
+    }
+}
+
+void MainPage::onShortcut(ShortcutAction action) {
+    const bool formShown = m_form->isVisible();
+    switch (action) {
+    case ShortcutAction::Open:
+        extractTextFromPdf();
+        break;
+    case ShortcutAction::Confirm:
+        if (formShown)
+            confirmRename();
+        break;
+    case ShortcutAction::Skip:
+        skipDocument();
+        break;
+    case ShortcutAction::UndoFiling:
+        // A text field keeps Ctrl+Z for its own undo (it takes the key first).
+        if (m_lastFilingId != 0 && workflow().canUndo(m_lastFilingId))
+            m_controller->undoFiling(std::exchange(m_lastFilingId, 0));
+        break;
+    case ShortcutAction::NextDate:
+    case ShortcutAction::PreviousDate:
+        if (formShown)
+            stepCandidate(m_dateCandidates, m_selectedDate,
+                          action == ShortcutAction::NextDate ? 1 : -1, &MainPage::chooseDate);
+        break;
+    case ShortcutAction::NextAmount:
+    case ShortcutAction::PreviousAmount:
+        if (formShown)
+            stepCandidate(m_amountCandidates, m_selectedAmount,
+                          action == ShortcutAction::NextAmount ? 1 : -1, &MainPage::chooseAmount);
+        break;
+    case ShortcutAction::Vendor:
+        if (formShown) {
+            m_vendorController->setFocus(Qt::ShortcutFocusReason);
+            pickVendor();
+            // Back in the field, with what was picked, to go on with the memo.
+            m_vendorController->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    case ShortcutAction::ZoomIn:
+        if (m_preview->isVisible()) {
+            m_previewZoom->zoomIn();
+            setState([this] { m_isPreviewZoomed = true; });
+        }
+        break;
+    case ShortcutAction::ZoomOut:
+        if (m_preview->isVisible()) {
+            m_previewZoom->zoomOut();
+            setState([this] { m_isPreviewZoomed = m_previewZoom->zoomStepIndex() > 0; });
+        }
+        break;
+    case ShortcutAction::ZoomFit:
+        if (m_preview->isVisible())
+            fitPreview();
+        break;
+    case ShortcutAction::FiledReceipts:
+        openLedger();
+        break;
+    case ShortcutAction::ShortcutList:
+        showShortcutList();
+        break;
+    case ShortcutAction::Back:
+        break;
+    }
+}
+
+void MainPage::stepCandidate(const QStringList& candidates, const QString& current, int step,
+                             void (MainPage::*choose)(const QString&)) {
+    if (candidates.isEmpty())
+        return;
+    const qsizetype at = candidates.indexOf(current);
+    const qsizetype count = candidates.size();
+    const qsizetype next = at < 0 ? 0 : ((at + step) % count + count) % count;
+    (this->*choose)(candidates.at(next));
+}
+
+void MainPage::showShortcutList() {
+    DialogLayer::showDialog(this, new ShortcutListDialog,
+                            DialogLayer::Dismissal::ByClickOutsideOrEsc, {});
 }
 
 void MainPage::offerPrintedValue(const PrintedPick& pick, QPoint screenPosition) {
@@ -890,6 +1002,7 @@ void MainPage::confirmRename() {
 }
 
 void MainPage::onFiled(const FilingResult& result, quint64 filingId) {
+    m_lastFilingId = filingId;
     if (m_services.notices) {
         QPointer<MainPageController> controller(m_controller);
         const QString subPath = result.subPath;
@@ -978,6 +1091,7 @@ void MainPage::resetState() {
         clearDocumentValues();
         m_currentFilePath.clear();
         m_documentText.clear();
+        m_documentTextFolder.reset();
         m_recognizedWords.clear();
     });
 }

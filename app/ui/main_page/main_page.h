@@ -3,6 +3,7 @@
 #include "core/document/document_text.h"
 #include "services/app_services.h"
 #include "ui/main_page/evidence_outlines.h"
+#include "ui/main_page/keyboard_shortcuts.h"
 #include "ui/main_page/main_page_controller.h"
 #include "ui/main_page/printed_value_pick.h"
 
@@ -11,6 +12,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "ui/ledger/ledger_screen.h"
@@ -21,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QTemporaryDir;
 class QTimer;
 class QVBoxLayout;
 
@@ -108,6 +111,14 @@ private:
     QSizeF windowSize() const;
 
     void connectController();
+    // The keys of a month's work (keyboard_shortcuts.h) on this page.
+    void installShortcuts();
+    void onShortcut(ShortcutAction action);
+    // The next (or previous) candidate of a list into its field, as a click
+    // on its chip would; from the first when the field holds none of them.
+    void stepCandidate(const QStringList& candidates, const QString& current, int step,
+                       void (MainPage::*choose)(const QString&));
+    void showShortcutList();
     void initState();
 
     // Watched folders.
@@ -186,13 +197,19 @@ private:
     QString m_readPath;
     // What reading first proposed, kept for the journal beside what is filed.
     ProposedValues m_proposed;
-    // The text of the loaded document when it was read; what a filing learns
-    // from (its registration number).
+    // What a filing of the loaded document learns from (its registration
+    // number, the vendor's habit): its text, or of a long document only what
+    // the reader found in it (learningTextOf).
     QString m_documentText;
+    // The folder with a long document's whole text, kept while the document is
+    // on the page.
+    std::shared_ptr<QTemporaryDir> m_documentTextFolder;
     // A photo's recognised words: the filed PDF's searchable text.
     RecognizedWords m_recognizedWords;
     // What reading proposed and where it is printed, for the preview's
     // outlines; and the candidate chip pointed at, if any.
+    // The filing the success notice offers to undo, for Ctrl+Z; 0: none.
+    quint64 m_lastFilingId = 0;
     ReadEvidence m_evidence;
     PrintedWords m_printedWords;
     std::optional<PointedCandidate> m_pointed;

@@ -59,6 +59,20 @@ void PreviewZoomController::zoomUp() {
     animateTo(fitZoom() * zoomSteps[m_step], m_step == 0);
 }
 
+void PreviewZoomController::zoomIn() {
+    if (!m_view || m_step + 1 >= static_cast<int>(std::size(zoomSteps)))
+        return;
+    ++m_step;
+    animateTo(fitZoom() * zoomSteps[m_step], false);
+}
+
+void PreviewZoomController::zoomOut() {
+    if (!m_view || m_step == 0)
+        return;
+    --m_step;
+    animateTo(fitZoom() * zoomSteps[m_step], m_step == 0);
+}
+
 bool PreviewZoomController::goToFit() {
     if (!m_view || m_view->pageRect(0).isEmpty())
         return false;

@@ -27,6 +27,10 @@ public:
 
     // Next zoom step, from the largest back to the smallest; animated.
     void zoomUp();
+    // One step larger, staying at the largest; one step smaller, down to the
+    // whole page. Animated.
+    void zoomIn();
+    void zoomOut();
     // Back to the whole page in view; animated. False when there is no page.
     bool goToFit();
     // The page follows the pointer; clamped to the scrollable range.

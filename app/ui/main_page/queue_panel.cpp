@@ -1,5 +1,6 @@
 #include "ui/main_page/queue_panel.h"
 
+#include "ui/main_page/keyboard_shortcuts.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/page_styles.h"
 
@@ -36,7 +37,8 @@ QueuePanel::QueuePanel(QWidget* parent) : QFrame(parent) {
     header->addWidget(m_heading, 1);
     m_skip = new QPushButton(QStringLiteral("スキップ"), this);
     m_skip->setObjectName(QStringLiteral("skipDocument"));
-    m_skip->setToolTip(QStringLiteral("このPDFは保存せず、次のPDFへ進みます"));
+    m_skip->setToolTip(
+        withKeys(QStringLiteral("このPDFは保存せず、次のPDFへ進みます"), ShortcutAction::Skip));
     m_skip->setCursor(Qt::PointingHandCursor);
     connect(m_skip, &QPushButton::clicked, this, &QueuePanel::skipClicked);
     header->addWidget(m_skip);

@@ -1,6 +1,7 @@
 #include "ui/main_page/rename_form.h"
 
 #include "ui/main_page/evidence_outlines.h"
+#include "ui/main_page/keyboard_shortcuts.h"
 #include "ui/main_page/rename_form_rules.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
@@ -124,6 +125,14 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
         QStringLiteral("例: コピー用紙、切手代(ファイル名の日付と金額の間に挿入されます)"));
 
     m_picker = pickerButton(this);
+    m_picker->setToolTip(withKeys(QStringLiteral("取引先の候補から選ぶ"), ShortcutAction::Vendor));
+    m_picker->setAccessibleName(QStringLiteral("取引先の候補"));
+    m_dateChips->setToolTip(
+        QStringLiteral("日付候補: %1 / %2")
+            .arg(shownKeys(ShortcutAction::PreviousDate), shownKeys(ShortcutAction::NextDate)));
+    m_amountChips->setToolTip(
+        QStringLiteral("金額候補: %1 / %2")
+            .arg(shownKeys(ShortcutAction::PreviousAmount), shownKeys(ShortcutAction::NextAmount)));
     auto* vendorRow = new QHBoxLayout;
     vendorRow->setSpacing(8);
     vendorRow->addWidget(m_vendorField, 1);
@@ -132,6 +141,8 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
     m_confirmBar = new QWidget;
     m_confirmBar->setObjectName(QStringLiteral("confirmBar"));
     m_confirm = new QPushButton(QStringLiteral("この名前で確定する"), m_confirmBar);
+    m_confirm->setToolTip(
+        withKeys(QStringLiteral("この名前で保存します"), ShortcutAction::Confirm));
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
     m_confirm->setIcon(appIcon(AppIcon::CheckCircle, Qt::white));
     m_confirm->setIconSize(QSize(22, 22));

@@ -1,5 +1,6 @@
 #include "ui/main_page/top_bar.h"
 
+#include "ui/main_page/keyboard_shortcuts.h"
 #include "ui/style/app_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/widgets/elided_link.h"
@@ -55,10 +56,20 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     m_ledger->setIconSize(QSize(22, 22));
     m_ledger->setText(QStringLiteral("保存済みの領収書"));
     m_ledger->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_ledger->setToolTip(QStringLiteral("保存済みの領収書を検索・書き出し"));
+    m_ledger->setToolTip(withKeys(QStringLiteral("保存済みの領収書を検索・書き出し"),
+                                  ShortcutAction::FiledReceipts));
     m_ledger->setFixedHeight(40);
     m_ledger->setCursor(Qt::PointingHandCursor);
     m_ledger->setStyleSheet(QStringLiteral("QToolButton { padding: 0 10px; }"));
+
+    m_shortcuts = iconButton(QStringLiteral("shortcutsButton"), this);
+    m_shortcuts->setText(QStringLiteral("⌨"));
+    QFont keyboardFont = m_shortcuts->font();
+    keyboardFont.setPixelSize(22);
+    m_shortcuts->setFont(keyboardFont);
+    m_shortcuts->setToolTip(
+        withKeys(QStringLiteral("キーボード操作"), ShortcutAction::ShortcutList));
+    m_shortcuts->setAccessibleName(QStringLiteral("キーボード操作"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 0, 0);
@@ -66,12 +77,14 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     row->addWidget(m_title, 1);
     row->addWidget(m_previewToggle);
     row->addWidget(m_ledger);
+    row->addWidget(m_shortcuts);
     row->addWidget(m_settings);
     row->addSpacing(16);
 
     connect(m_previewToggle, &QToolButton::clicked, this, &TopBar::previewToggleClicked);
     connect(m_settings, &QToolButton::clicked, this, &TopBar::settingsClicked);
     connect(m_ledger, &QToolButton::clicked, this, &TopBar::ledgerClicked);
+    connect(m_shortcuts, &QToolButton::clicked, this, &TopBar::shortcutsClicked);
     setPreviewToggle(false, false);
 }
 

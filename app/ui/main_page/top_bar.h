@@ -25,6 +25,7 @@ signals:
     void previewToggleClicked();
     void settingsClicked();
     void ledgerClicked();
+    void shortcutsClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,6 +35,7 @@ private:
     QToolButton* m_previewToggle = nullptr;
     QToolButton* m_settings = nullptr;
     QToolButton* m_ledger = nullptr;
+    QToolButton* m_shortcuts = nullptr;
 };
 
 } // namespace qm
