@@ -10,6 +10,7 @@
 #include "ui/main_page/main_page.h"
 #include "ui/main_page/shortcut_list_dialog.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -70,6 +71,7 @@ private slots:
     void fileUndoAndSkipFromTheKeyboard();
     void openTheFiledReceiptsAndComeBack();
     void openChoosesDocuments();
+    void everyControlIsNamedAndReachedWithTab();
 };
 
 void KeyboardShortcutsTest::theListNamesEveryKeyOnce() {
@@ -202,6 +204,34 @@ void KeyboardShortcutsTest::openChoosesDocuments() {
     h.press(ShortcutAction::Open);
     QCOMPARE(h.dialogs.openCalls, 1);
     QTRY_VERIFY(h.page()->currentFilePath() == path && !h.page()->isLoading());
+}
+
+// With a document on the page, each control a user can act on has a name a
+// screen reader reads out, and Tab alone reaches every one of them.
+void KeyboardShortcutsTest::everyControlIsNamedAndReachedWithTab() {
+    Keys h;
+    QVERIFY(h.load({h.receipt(QStringLiteral("r.pdf"))}));
+    QList<QWidget*> controls;
+    for (QWidget* widget : h.app->window()->findChildren<QWidget*>())
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled())
+            controls.append(widget);
+    QVERIFY(controls.size() >= 10);
+    QStringList unnamed;
+    for (QWidget* control : std::as_const(controls)) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed.append(QString::fromLatin1(control->metaObject()->className()) + u' ' +
+                           control->objectName());
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 4 * controls.size() && reached.size() < controls.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (controls.contains(QApplication::focusWidget()))
+            reached.insert(QApplication::focusWidget());
+    }
+    for (QWidget* control : std::as_const(controls))
+        QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
 }
 
 QTEST_MAIN(KeyboardShortcutsTest)

@@ -58,9 +58,13 @@ namespace {
 
 const QString initialStatus = QStringLiteral("PDFを読み込んでください");
 
-QLineEdit* fieldController(const QString& objectName, QWidget* parent) {
+QLineEdit* fieldController(const QString& objectName, const QString& accessibleName,
+                           QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
+    // The heading above a field is no label of it: a screen reader is told
+    // what the field is for by name.
+    field->setAccessibleName(accessibleName);
     // Files dropped on a field belong to the page, not into the text.
     field->setAcceptDrops(false);
     return field;
@@ -72,11 +76,14 @@ MainPage::MainPage(const AppServices& services, PageNavigator& navigator, QWidge
     : QWidget(parent), m_services(services), m_navigator(navigator),
       m_controller(new MainPageController(services, this)), m_statusMessage(initialStatus) {
     setObjectName(QStringLiteral("mainPage"));
-    m_vendorController = fieldController(QStringLiteral("vendorField"), this);
-    m_dateController = fieldController(QStringLiteral("dateField"), this);
-    m_amountController = fieldController(QStringLiteral("amountField"), this);
+    m_vendorController =
+        fieldController(QStringLiteral("vendorField"), QStringLiteral("取引先"), this);
+    m_dateController = fieldController(QStringLiteral("dateField"), QStringLiteral("日付"), this);
+    m_amountController =
+        fieldController(QStringLiteral("amountField"), QStringLiteral("金額"), this);
     m_amountController->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_memoController = fieldController(QStringLiteral("memoField"), this);
+    m_memoController =
+        fieldController(QStringLiteral("memoField"), QStringLiteral("品名・メモ"), this);
     m_previewZoom = new PreviewZoomController(this);
     m_watch = new WatchedFolders({}, this);
     connect(m_watch, &WatchedFolders::documentsArrived, this, &MainPage::takeWatchedDocuments);
@@ -260,6 +267,7 @@ void MainPage::buildBody() {
             [this](const QString& text) { setState([&] { m_memo = text; }); });
 
     m_textArea = new QPlainTextEdit;
+    m_textArea->setAccessibleName(QStringLiteral("読み取ったテキスト"));
     m_textArea->setObjectName(QStringLiteral("textArea"));
     m_textArea->setReadOnly(true);
     m_textArea->setAcceptDrops(false);
@@ -283,6 +291,9 @@ void MainPage::buildBody() {
     m_columnScroll->setObjectName(QStringLiteral("columnScroll"));
     m_columnScroll->setWidgetResizable(true);
     m_columnScroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the column scrolls to the one with
+    // the focus by itself, so the column is no stop of its own.
+    m_columnScroll->setFocusPolicy(Qt::NoFocus);
     m_columnScroll->setWidget(m_column);
     m_columnScroll->setAcceptDrops(false);
 

@@ -13,6 +13,7 @@ namespace qm {
 PageImagesView::PageImagesView(PagePreviewLoader& pages, QWidget* parent)
     : QAbstractScrollArea(parent), m_pages(pages) {
     setObjectName(QStringLiteral("previewViewer"));
+    setAccessibleName(QStringLiteral("領収書プレビュー"));
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     connect(&m_pages, &PagePreviewLoader::pageAdded, this, [this] {

@@ -76,6 +76,7 @@ QWidget* PageWarnings::makeRow(const QString& key, const QString& text) {
     close->setObjectName(QStringLiteral("closePageWarning"));
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("閉じる"));
+    close->setAccessibleName(QStringLiteral("警告を閉じる"));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     layout->addWidget(close, 0, Qt::AlignTop);

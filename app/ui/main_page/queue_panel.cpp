@@ -77,6 +77,7 @@ void QueuePanel::setQueue(const QStringList& paths, bool canSkip) {
         remove->setText(QStringLiteral("✕"));
         remove->setAutoRaise(true);
         remove->setToolTip(QStringLiteral("待機列から外す"));
+        remove->setAccessibleName(QStringLiteral("待機列から外す: ") + name->text());
         connect(remove, &QToolButton::clicked, this, [this, i] { emit removeClicked(i); });
         rowLayout->addWidget(remove);
         item->setSizeHint(row->sizeHint());

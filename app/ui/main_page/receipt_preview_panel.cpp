@@ -47,6 +47,8 @@ QToolButton* headerButton(const QString& objectName, AppIcon icon, const QString
     button->setIconSize(QSize(18, 18));
     button->setAutoRaise(true);
     button->setToolTip(tip);
+    // An icon alone says nothing to a screen reader.
+    button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

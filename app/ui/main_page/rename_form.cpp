@@ -112,8 +112,10 @@ RenameForm::RenameForm(QLineEdit* dateField, QLineEdit* amountField, QLineEdit* 
 
     m_dateChips = new CandidateChips(chipsShownAtFirst, this);
     m_dateChips->setObjectName(QStringLiteral("dateChips"));
+    m_dateChips->setAccessibleName(QStringLiteral("日付候補"));
     m_amountChips = new CandidateChips(chipsShownAtFirst, this);
     m_amountChips->setObjectName(QStringLiteral("amountChips"));
+    m_amountChips->setAccessibleName(QStringLiteral("金額候補"));
 
     for (auto* field : {m_dateField, m_amountField, m_vendorField, m_memoField}) {
         field->setParent(this);

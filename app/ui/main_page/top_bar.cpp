@@ -48,6 +48,7 @@ TopBar::TopBar(QWidget* parent) : QWidget(parent) {
     m_settings = iconButton(QStringLiteral("settingsButton"), this);
     m_settings->setIcon(appIcon(AppIcon::Settings, theme::onSurface()));
     m_settings->setToolTip(QStringLiteral("設定"));
+    m_settings->setAccessibleName(QStringLiteral("設定"));
 
     m_ledger = new QToolButton(this);
     m_ledger->setObjectName(QStringLiteral("ledgerButton"));
@@ -106,6 +107,7 @@ void TopBar::setPreviewToggle(bool visible, bool previewShown) {
         appIcon(previewShown ? AppIcon::PdfFilled : AppIcon::PdfOutlined, theme::onSurface()));
     m_previewToggle->setToolTip(previewShown ? QStringLiteral("領収書プレビューを隠す")
                                              : QStringLiteral("領収書プレビューを表示"));
+    m_previewToggle->setAccessibleName(m_previewToggle->toolTip());
     m_previewToggle->setProperty("previewShown", previewShown);
 }
 

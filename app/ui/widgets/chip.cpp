@@ -17,6 +17,8 @@ void Chip::setSelected(bool selected) {
         return;
     }
     m_selected = selected;
+    // The mark a screen reader reads out for the chosen one of the row.
+    setAccessibleDescription(selected ? QStringLiteral("選択中") : QString());
     setFont(style::courier(14, selected));
     const QString background = theme::css(selected ? theme::primary() : theme::chip());
     const QString hover = theme::css(selected ? theme::primary().lighter(115) : theme::chipHover());
