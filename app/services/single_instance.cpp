@@ -59,16 +59,17 @@ QString singleInstanceName() {
                QCryptographicHash::hash(user, QCryptographicHash::Sha256).toHex().left(16));
 }
 
-bool handOverToRunningInstance(const QString& name, const QStringList& paths, int timeoutMs) {
+bool handOverToRunningInstance(const QString& name, const QStringList& paths, int connectMs,
+                               int replyMs) {
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(connectMs))
         return false;
     socket.write(messageOf(paths));
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(replyMs))
         return false;
     QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(timeoutMs))
+    while (!reply.contains('\n') && socket.waitForReadyRead(replyMs))
         reply += socket.readAll();
     return reply == accepted;
 }

@@ -21,8 +21,12 @@ QString singleInstanceName();
 
 // Sends `paths` (made absolute here) to the app listening at `name`.
 // True when a running app took them; false when none answers (none runs, or
-// a crashed one left its socket behind). Blocking, at most `timeoutMs`.
-bool handOverToRunningInstance(const QString& name, const QStringList& paths, int timeoutMs = 5000);
+// a crashed one left its socket behind). Blocking: `connectMs` to reach an
+// app, then, once one is reached, `replyMs` for its answer: an app that is
+// there but busy (reading a long document on a slow machine) still takes the
+// paths, where a second window would split the user's queue.
+bool handOverToRunningInstance(const QString& name, const QStringList& paths, int connectMs = 5000,
+                               int replyMs = 30000);
 
 // The running app's end of the channel.
 class InstanceServer final : public QObject {

@@ -143,8 +143,9 @@ TEST_F(ScannedReceipt, RecognisesOnlyTheFirstPagesOfALongScanAndSaysSo) {
 TEST_F(ScannedReceipt, StopsAtTheDeadlineKeepingThePagesReadBefore) {
     const QImage receipt = testing::scannedReceipt(receiptLines);
     const QString file = scan("three.pdf", {receipt, receipt, receipt});
-    // Far enough off for the first page on a busy machine.
-    const QDeadlineTimer deadline(6000);
+    // Far enough off for the first page on a busy machine under the
+    // sanitizers (it took over 6 s there); the test waits it out.
+    const QDeadlineTimer deadline(30000);
     QList<int> pagesStarted;
     DocumentReadOptions options;
     options.recognitionDeadline = deadline;

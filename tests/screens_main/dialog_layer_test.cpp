@@ -132,10 +132,32 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), expected);
         }
+        // Focus given to the page below (as the window does when it is
+        // activated) comes back into the dialog, so Tab and Space stay there.
+        window.otherPageField->setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         // Clicking the page below, through the window as a user does, does not reach it.
         QTest::mouseClick(window.root.windowHandle(), Qt::LeftButton, {},
                           window.otherPageField->geometry().center());
         QVERIFY(!window.otherPageField->hasFocus());
+    }
+
+    // A dialog opened from a dialog keeps the focus: the layer below does not
+    // pull it back.
+    void aLayerOverALayerKeepsTheFocus() {
+        Window window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        QApplication::setActiveWindow(&window.root);
+        auto* below = makeDialog();
+        DialogLayer::showDialog(window.pageField, below, DialogLayer::Dismissal::OnlyByItsButtons,
+                                {});
+        auto* above = makeDialog();
+        DialogLayer::showDialog(below->findChild<QLineEdit*>(QStringLiteral("dialogField")), above,
+                                DialogLayer::Dismissal::OnlyByItsButtons, {});
+        auto* aboveField = above->findChild<QLineEdit*>(QStringLiteral("dialogField"));
+        QTRY_COMPARE(QApplication::focusWidget(), aboveField);
+        window.pageField->setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), aboveField);
     }
 
     void followsTheWindowSize() {

@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <algorithm>
-#include <iterator>
 
 namespace qm {
 
@@ -36,6 +35,7 @@ void CandidateChips::showFirstChips() {
         auto* chip = new Chip(label, label == m_selected, this);
         connect(chip, &Chip::clicked, this, [this, label] { emit chosen(label); });
         chip->installEventFilter(this);
+        m_chipObjects.append(chip);
         m_layout->addWidget(chip);
         m_chips.append(chip);
     }
@@ -79,34 +79,42 @@ void CandidateChips::discardChips() {
         chip->deleteLater();
     }
     m_chips.clear();
+    m_chipObjects.clear();
+    m_hovered = -1;
+    m_focused = -1;
     m_showAll = nullptr;
 }
 
 bool CandidateChips::eventFilter(QObject* watched, QEvent* event) {
-    const qsizetype index = m_chips.indexOf(static_cast<Chip*>(watched));
+    // Found among the objects noted when the chips were made: a chip being
+    // destroyed is no Chip any more (it still sends its last Leave and
+    // FocusOut), and is neither cast nor asked anything. What points at a
+    // chip is kept from the events alone.
+    const qsizetype index = m_chipObjects.indexOf(watched);
     if (index < 0)
         return QWidget::eventFilter(watched, event);
+    const qsizetype hoveredBefore = m_hovered;
+    const qsizetype focusedBefore = m_focused;
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::FocusIn:
-        emit pointed(m_labels.at(index));
+        m_hovered = index;
         break;
     case QEvent::Leave:
-    case QEvent::FocusOut: {
-        // The pointer may leave a chip that keeps the focus, and the other
-        // way round: what still points at a chip wins.
-        const auto stillPointed = std::find_if(m_chips.cbegin(), m_chips.cend(), [&](Chip* chip) {
-            return chip != watched
-                       ? chip->hasFocus() || chip->underMouse()
-                       : (event->type() == QEvent::Leave ? chip->hasFocus() : chip->underMouse());
-        });
-        emit pointed(stillPointed == m_chips.cend()
-                         ? QString()
-                         : m_labels.at(std::distance(m_chips.cbegin(), stillPointed)));
+        m_hovered = m_hovered == index ? -1 : m_hovered;
         break;
-    }
+    case QEvent::FocusIn:
+        m_focused = index;
+        break;
+    case QEvent::FocusOut:
+        m_focused = m_focused == index ? -1 : m_focused;
+        break;
     default:
-        break;
+        return QWidget::eventFilter(watched, event);
+    }
+    if (m_hovered != hoveredBefore || m_focused != focusedBefore) {
+        // The pointer wins over the focus: it is where the user looks.
+        const qsizetype pointedAt = m_hovered >= 0 ? m_hovered : m_focused;
+        emit pointed(pointedAt >= 0 ? m_labels.at(pointedAt) : QString());
     }
     return QWidget::eventFilter(watched, event);
 }

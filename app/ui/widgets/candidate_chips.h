@@ -49,7 +49,10 @@ private:
     FlowLayout* m_layout = nullptr;
     QStringList m_labels;
     QString m_selected;
-    QList<Chip*> m_chips; // the first labels, in order
+    QList<Chip*> m_chips;                // the first labels, in order
+    QList<const QObject*> m_chipObjects; // the same chips, as their events name them
+    qsizetype m_hovered = -1;            // the chip under the pointer
+    qsizetype m_focused = -1;            // the chip with the focus
     Chip* m_showAll = nullptr;
     ChoiceList* m_all = nullptr; // made on the first request, kept after
     bool m_expanded = false;

@@ -134,7 +134,39 @@ DialogLayer::DialogLayer(QWidget* host, QWidget* dialog, Dismissal dismissal)
     m_dialog->setParent(this, Qt::Widget);
     m_dialog->installEventFilter(this);
     m_host->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { keepFocusIn(now); });
     hide();
+}
+
+void DialogLayer::keepFocusIn(QWidget* now) {
+    if (now == nullptr || !isVisible() || m_dialog->isAncestorOf(now) || !isTopmostLayer())
+        return;
+    // Only what lies below the layer in this window: a window of its own
+    // (a file dialog the dialog opened) keeps its focus.
+    if (now->window() != window() || !m_host->isAncestorOf(now))
+        return;
+    for (const QWidget* ancestor = now; ancestor != nullptr; ancestor = ancestor->parentWidget())
+        if (qobject_cast<const DialogLayer*>(ancestor) != nullptr)
+            return;
+    // After the change that is still being made has ended.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && !m_dialog->isAncestorOf(QApplication::focusWidget()))
+                focusFirst();
+        },
+        Qt::QueuedConnection);
+}
+
+bool DialogLayer::isTopmostLayer() const {
+    // Layers are raised as they open: the last visible one among the host's
+    // children lies on top.
+    const QObjectList& siblings = m_host->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it)
+        if (auto* layer = qobject_cast<DialogLayer*>(*it); layer != nullptr && layer->isVisible())
+            return layer == this;
+    return false;
 }
 
 DialogLayer::~DialogLayer() {

@@ -81,6 +81,10 @@ private:
     void focusFirst();
     void requestDismissal();
     bool takesTabFocus(const QWidget* candidate) const;
+    // Focus that went below the open layer (the window, activated, gives it
+    // to the page) comes back into the dialog.
+    void keepFocusIn(QWidget* now);
+    bool isTopmostLayer() const;
 
     class CloseHold;
 
