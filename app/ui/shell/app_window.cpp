@@ -14,6 +14,7 @@ AppWindow::AppWindow(const AppServices& services, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("appWindow"));
     setWindowTitle(QStringLiteral("クイルマーシュ"));
+    setAccessibleName(windowTitle());
     setWindowIcon(appIcon(AppIcon::App, theme::primary()));
     // Dialogs opened from the app take its theme too.
     setAttribute(Qt::WA_WindowPropagation);

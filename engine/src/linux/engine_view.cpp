@@ -20,8 +20,11 @@ void EngineView::setRoot(QWidget* root) {
     if (root_ == nullptr)
         return;
     layout_->addWidget(root_);
-    // Keyboard focus given to the view goes into the app.
+    // Keyboard focus given to the view goes into the app, and a screen reader
+    // names the view, a focus stop of its own, as the app names itself.
     setFocusProxy(root_);
+    setAccessibleName(root_->accessibleName().isEmpty() ? root_->windowTitle()
+                                                        : root_->accessibleName());
 }
 
 } // namespace qm::engine
