@@ -17,9 +17,10 @@ struct PagePreview {
     friend bool operator==(const PagePreview&, const PagePreview&) = default;
 };
 
-// Pages drawn for a preview: the first ones of a long document (its text is
-// in the text area), each at most this many pixels on its longer side, which
-// is an A4 page at about 150 dpi: sharp at the preview's largest zoom.
+// Pages drawn for a preview: the first ones of a long document (the text
+// area shows its text, or the beginning of a very long one), each at most
+// this many pixels on its longer side, which is an A4 page at about 150 dpi:
+// sharp at the preview's largest zoom.
 inline constexpr int maxPreviewPages = 20;
 inline constexpr int previewLongestSide = 1800;
 
