@@ -134,8 +134,8 @@ DialogLayer::DialogLayer(QWidget* host, QWidget* dialog, Dismissal dismissal)
     m_dialog->setParent(this, Qt::Widget);
     m_dialog->installEventFilter(this);
     m_host->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { keepFocusIn(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { keepFocusIn(now); });
     hide();
 }
 
@@ -170,6 +170,9 @@ bool DialogLayer::isTopmostLayer() const {
 }
 
 DialogLayer::~DialogLayer() {
+    // The focus moves while the layer's widgets go: no call may reach the
+    // layer then, which is no DialogLayer any more once this body has run.
+    disconnect(m_focusWatch);
     if (m_focusBefore) {
         m_focusBefore->setFocus(Qt::OtherFocusReason);
     }

@@ -92,6 +92,7 @@ private:
     QWidget* m_dialog = nullptr;
     Dismissal m_dismissal;
     QPointer<QWidget> m_focusBefore;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace qm
