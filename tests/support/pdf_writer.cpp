@@ -61,6 +61,22 @@ QByteArray pdfOfObjects(const QList<QByteArray>& bodies) {
     return pdf;
 }
 
+// The receipt's rows at `unitsPerPoint` painter units to a point: the PDF and
+// the scan put every row in the same place.
+void drawReceiptRows(QPainter& painter, const ReceiptLayout& layout, double unitsPerPoint) {
+    painter.setFont(japaneseFont(qRound(layout.fontSize * unitsPerPoint)));
+    const QFontMetricsF metrics = painter.fontMetrics();
+    for (int i = 0; i < layout.rows.size(); ++i) {
+        const double y = (layout.margin + layout.fontSize + i * layout.lineGap) * unitsPerPoint;
+        const ReceiptRow& row = layout.rows[i];
+        painter.drawText(QPointF(layout.margin * unitsPerPoint, y), row.left);
+        if (!row.right.isEmpty()) {
+            const double right = (layout.pageSize.width() - layout.margin) * unitsPerPoint;
+            painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
+        }
+    }
+}
+
 } // namespace
 
 bool writePdf(const QString& path, const QList<PdfPage>& pages, const PdfLayout& layout) {
@@ -108,18 +124,7 @@ bool writeReceiptPdf(const QString& path, const ReceiptLayout& layout) {
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    QFont font = japaneseFont(qRound(layout.fontSize * unitsPerPoint));
-    painter.setFont(font);
-    const QFontMetricsF metrics = painter.fontMetrics();
-    for (int i = 0; i < layout.rows.size(); ++i) {
-        const double y = (layout.margin + layout.fontSize + i * layout.lineGap) * unitsPerPoint;
-        const ReceiptRow& row = layout.rows[i];
-        painter.drawText(QPointF(layout.margin * unitsPerPoint, y), row.left);
-        if (!row.right.isEmpty()) {
-            const double right = (layout.pageSize.width() - layout.margin) * unitsPerPoint;
-            painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
-        }
-    }
+    drawReceiptRows(painter, layout, unitsPerPoint);
     return painter.end();
 }
 
@@ -132,18 +137,8 @@ QImage receiptScan(const ReceiptLayout& layout, int dotsPerInch) {
     scan.setDotsPerMeterY(dotsPerMetre);
     QPainter painter(&scan);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(japaneseFont(qRound(layout.fontSize * pixelsPerPoint)));
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics = painter.fontMetrics();
-    for (int i = 0; i < layout.rows.size(); ++i) {
-        const double y = (layout.margin + layout.fontSize + i * layout.lineGap) * pixelsPerPoint;
-        const ReceiptRow& row = layout.rows[i];
-        painter.drawText(QPointF(layout.margin * pixelsPerPoint, y), row.left);
-        if (!row.right.isEmpty()) {
-            const double right = (layout.pageSize.width() - layout.margin) * pixelsPerPoint;
-            painter.drawText(QPointF(right - metrics.horizontalAdvance(row.right), y), row.right);
-        }
-    }
+    drawReceiptRows(painter, layout, pixelsPerPoint);
     return scan;
 }
 
