@@ -105,6 +105,10 @@ QStringList extractAmounts(const QString& text) {
 }
 
 QList<AmountPlace> amountPlaces(QStringView text) {
+    return amountPlaces(text, datePlaces(text));
+}
+
+QList<AmountPlace> amountPlaces(QStringView text, const QList<DatePlace>& dates) {
     QList<AmountPlace> places;
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -134,7 +138,6 @@ QList<AmountPlace> amountPlaces(QStringView text) {
     }
     // The year and the day of a date written in words (2024年5月1日) are
     // no amounts either.
-    const QList<DatePlace> dates = datePlaces(text);
     places.removeIf([&](const AmountPlace& amount) {
         return std::any_of(dates.begin(), dates.end(), [&](const DatePlace& date) {
             return amount.start < date.start + date.length &&

@@ -73,6 +73,8 @@ struct AmountPlace {
 // 03-1234) is none, nor is one inside a date (2024年5月1日). For pointing
 // at a candidate on the page, and for taking one from it. Pure, thread-safe.
 QList<AmountPlace> amountPlaces(QStringView text);
+// The same with the text's datePlaces already at hand.
+QList<AmountPlace> amountPlaces(QStringView text, const QList<DatePlace>& dates);
 
 // Candidate amounts as decimal digits (positive, fits int64), distinct, in the
 // same order of base then extra rules. Pure, thread-safe.

@@ -57,12 +57,15 @@ QStringList vendorForms(const QString& vendor) {
 EvidenceBoxes vendorPlace(const QList<LocatedPage>& pages, const QString& vendor) {
     if (vendor.trimmed().isEmpty())
         return {};
-    const QStringList forms = vendorForms(vendor);
-    for (const QString& form : forms) {
+    QList<CompactText> compacts;
+    for (const LocatedPage& page : pages)
+        compacts.append(compactOf(page.text));
+    for (const QString& form : vendorForms(vendor)) {
         if (form.isEmpty())
             continue;
-        for (const LocatedPage& page : pages) {
-            const CompactText compact = compactOf(page.text);
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const LocatedPage& page = pages[p];
+            const CompactText& compact = compacts[p];
             const qsizetype found = compact.text.indexOf(form);
             if (found < 0)
                 continue;
@@ -148,9 +151,10 @@ CandidateEvidence locateEvidenceIn(const QList<LocatedPage>& pages,
     CandidatePlaces dates(reading.dates);
     CandidatePlaces amounts(reading.amounts);
     for (const LocatedPage& page : pages) {
-        for (const DatePlace& place : datePlaces(page.text))
+        const QList<DatePlace> datesOnPage = datePlaces(page.text);
+        for (const DatePlace& place : datesOnPage)
             dates.add(place.date, page.boxesOf(place.start, place.length));
-        for (const AmountPlace& place : amountPlaces(page.text))
+        for (const AmountPlace& place : amountPlaces(page.text, datesOnPage))
             amounts.add(place.value, page.boxesOf(place.start, place.length));
     }
     return {dates.take(), amounts.take(), vendorPlace(pages, reading.vendor)};

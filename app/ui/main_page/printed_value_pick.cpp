@@ -65,12 +65,13 @@ void readValues(const QString& text, qsizetype from, qsizetype to, PrintedPick& 
     const auto covers = [&](qsizetype start, qsizetype length) {
         return to < 0 || (start < to && start + length > from);
     };
-    for (const DatePlace& place : datePlaces(text))
+    const QList<DatePlace> dates = datePlaces(text);
+    for (const DatePlace& place : dates)
         if (covers(place.start, place.length)) {
             pick.date = place.date;
             break;
         }
-    for (const AmountPlace& place : amountPlaces(text))
+    for (const AmountPlace& place : amountPlaces(text, dates))
         if (covers(place.start, place.length) && place.value != QLatin1String("0")) {
             pick.amount = place.value;
             break;
